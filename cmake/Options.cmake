@@ -1,0 +1,16 @@
+# Build settings compiled into the program.
+set(CORVANTA_WEB_HOST "app.velmo.example" CACHE STRING "Host (optionally host:port) of the service's web origin")
+set(CORVANTA_DEV_HOST "dev.velmo.example" CACHE STRING "Host (optionally host:port) of the service's development origin")
+set(CORVANTA_ADMIN_HOST "admin.velmo.example" CACHE STRING "Host (optionally host:port) of the service's administration origin")
+set(CORVANTA_DEV_SERVER_PORT "1420" CACHE STRING "Loopback port of the local development server")
+
+option(CORVANTA_BUILD_TESTS "Build the tests" ON)
+option(CORVANTA_BUILD_BENCHMARKS "Build the benchmarks" ON)
+option(CORVANTA_BUILD_LINUX_PLATFORM "Build the GTK/WebKitGTK platform and the corvanta program" ON)
+option(CORVANTA_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+option(CORVANTA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+if(CORVANTA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

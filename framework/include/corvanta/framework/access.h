@@ -1,0 +1,107 @@
+// The compiled access rules and the check of one page call against them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "corvanta/framework/glob_pattern.h"
+#include "corvanta/framework/result.h"
+#include "corvanta/framework/url_pattern.h"
+
+namespace corvanta::fw {
+
+// One way a command may be admitted: for local content, or for remote pages matching a URL pattern.
+struct GrantContext {
+  enum class Kind { Local, Remote };
+  Kind kind = Kind::Local;
+  std::string patternText;                       // Remote only
+  std::shared_ptr<const UrlPattern> pattern;     // Remote only; immutable, shared by copies
+};
+
+struct CommandGrant {
+  GrantContext context;
+  std::vector<GlobPattern> windowPatterns;
+  std::vector<GlobPattern> webviewPatterns;
+  std::optional<std::uint64_t> scopeId;
+};
+
+// A scope value is JSON-like: null, boolean, number, text, list or map.
+struct ScopeRules {
+  std::vector<nlohmann::json> allow;
+  std::vector<nlohmann::json> deny;
+};
+
+struct CommandGrantTable {
+  std::map<std::string, std::vector<CommandGrant>, std::less<>> grantsByCommand;
+  std::map<std::string, std::vector<CommandGrant>, std::less<>> denialsByCommand;
+  std::map<std::uint64_t, ScopeRules> scopesById;
+  std::map<std::string, ScopeRules, std::less<>> scopesByPlugin;
+  bool checksApplicationCommands = true;
+};
+
+// A permission: a name and the commands it admits, or scope rules it contributes.
+struct Permission {
+  std::string identifier;              // e.g. "core:window:allow-hide"
+  std::vector<std::string> commands;   // full command names, e.g. "plugin:window|hide"
+  std::optional<ScopeRules> scope;     // for scope-only permissions
+};
+
+// A permission set, e.g. "core:window:default", naming permissions or other sets.
+struct PermissionSet {
+  std::string identifier;
+  std::vector<std::string> permissions;
+};
+
+// The framework's and its plugins' permission definitions, plus the compiled table.
+struct AccessRules {
+  std::vector<Permission> permissions;
+  std::vector<PermissionSet> permissionSets;
+  CommandGrantTable table;
+};
+
+// What the framework knows of one call before anything of the command runs. The page URL is the
+// calling web view's own top-level URL, never a value the page sends.
+struct CallInfo {
+  std::string_view command;
+  std::string_view invoke_key;
+  std::string_view window_label;
+  std::string_view webview_label;
+  std::string_view page_url;
+};
+
+struct AccessVerdict {
+  enum class Kind {
+    Drop,    // wrong invoke key: no answer at all; `text` is the standard-error line
+    Refuse,  // `text` is the rejection, e.g. "Command greet not allowed by ACL"
+    Admit,   // `grants` are the matching grants in table order (empty for an unenforced command)
+  };
+  Kind kind = Kind::Refuse;
+  std::string text;
+  std::vector<const CommandGrant*> grants;
+};
+
+// The framework's access state: the table, the origins that count as local content, the invoke key.
+class AccessControl {
+ public:
+  // `local_origins` are the exact origins (scheme, host, port) from which the platform serves the
+  // embedded assets, e.g. {"app://localhost"}.
+  AccessControl(const CommandGrantTable& table, std::vector<std::string> local_origins, std::string invoke_key);
+
+  AccessVerdict check(const CallInfo& call) const;
+
+  // The URL opener's scope check; the error text is the page's rejection.
+  Status check_open_url(std::string_view url, std::optional<std::string_view> with) const;
+
+ private:
+  struct State;
+  std::shared_ptr<const State> state_;
+};
+
+}  // namespace corvanta::fw

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: unit tests in a normal and in a sanitizer
+# build, the platform tests in a private headless desktop session, the page-script tests in Node,
+# the end-to-end tests of the program, and the Windows credential store under wine. Benchmarks are
+# built, not run (scripts/bench.sh runs them).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+
+bash scripts/install-deps.sh
+
+werror=OFF
+[[ ${CI:-} == true ]] && werror=ON
+
+step() { printf '\n== %s ==\n' "$*"; }
+
+step "build"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANTA_WARNINGS_AS_ERRORS=$werror >/dev/null
+cmake --build build -j "$jobs"
+
+step "unit tests"
+ctest --test-dir build -j "$jobs" --output-on-failure -LE platform
+
+step "build with sanitizers"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANTA_SANITIZE=ON \
+  -DCORVANTA_BUILD_BENCHMARKS=OFF -DCORVANTA_WARNINGS_AS_ERRORS=$werror >/dev/null
+cmake --build build-asan -j "$jobs"
+
+step "unit tests with sanitizers"
+ctest --test-dir build-asan -j "$jobs" --output-on-failure -LE platform
+
+if [[ -x scripts/test-platform.sh ]]; then
+  step "platform tests (private headless session)"
+  scripts/test-platform.sh build
+fi
+if [[ -x scripts/test-js.sh ]]; then
+  step "page-script tests"
+  scripts/test-js.sh
+fi
+if [[ -x scripts/test-e2e.sh ]]; then
+  step "end-to-end tests"
+  scripts/test-e2e.sh build
+fi
+if [[ -x scripts/test-windows.sh ]]; then
+  step "Windows credential store under wine"
+  scripts/test-windows.sh
+fi
+step "all tests passed"
