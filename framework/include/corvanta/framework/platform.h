@@ -46,9 +46,14 @@ struct IpcMessage {
 
 // Where a native window reports its events; every sink is called on the UI thread.
 struct NativeWindowEvents {
-  std::function<bool()> close_requested;  // true: the close was refused
-  std::function<void()> destroyed;
+  // The user asked to close the window (e.g. the window manager's delete request). Returns true when
+  // the close was refused. When it returns false the framework deletes the NativeWindow itself (posted),
+  // so the platform never destroys a window on its own: deleting the NativeWindow destroys it.
+  std::function<bool()> close_requested;
+  // Exactly one Finished per navigation, failed navigations included.
   std::function<void(PageLoadKind, const std::string& url)> page_load;
+  // A page's call. `reply` is called at most once, on the UI thread, possibly after ipc() returned;
+  // a dropped call is never answered.
   std::function<void(IpcMessage)> ipc;
 };
 
