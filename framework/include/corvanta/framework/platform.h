@@ -63,6 +63,7 @@ struct WindowSetup {
   const IconImage* icon = nullptr;          // the entry's icon, else the default window icon
   std::vector<std::string> start_scripts;   // document start, top frame only, every page, in order
   const EmbeddedAssetTable* assets = nullptr;
+  std::string invoke_key;                   // for platforms whose transport adds it to calls itself
   NativeWindowEvents events;
 };
 

@@ -44,10 +44,12 @@ class Window : public std::enable_shared_from_this<Window> {
   NativeWindow* native() const { return native_.get(); }
 
  private:
+  friend class WebView;
   template <class Op>
   Status run(Op op);
-  template <class Op>
-  Result<bool> query(Op op);
+  template <class T, class Op>
+  Result<T> query(Op op);
+  void destroy();
 
   std::string label_;
   AppHandle app_;

@@ -1,0 +1,164 @@
+// The in-process platform: a deterministic event loop pumped by the test, windows and a tray that
+// record what was done to them, worker threads with a virtual clock, and a probe that simulates the
+// user and the pages (page loads, close requests, tray clicks, menu choices, page calls).
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "corvanta/framework/platform.h"
+
+namespace corvanta::inproc {
+
+// What a window and its web view went through; outlives the native window.
+struct WindowRecord {
+  std::string label;
+  bool alive = true;
+  bool visible = false;
+  bool minimized = false;
+  bool maximized = false;
+  bool focused = false;
+  bool dragging = false;
+  std::string url;
+  std::vector<std::string> operations;  // "show", "set_focus", "unminimize", "hide", "eval", ...
+  std::vector<std::string> scripts;     // evaluated scripts, in order
+  std::vector<std::string> start_scripts;
+  const fw::IconImage* icon = nullptr;
+  fw::NativeWindowEvents events;
+};
+
+struct TrayRecord {
+  std::optional<fw::IconImage> icon;
+  std::vector<std::string> item_ids;
+  bool show_menu_on_left_click = true;
+  std::function<void(const fw::TrayIconEvent&)> icon_event;
+  std::function<void(const fw::MenuEvent&)> menu_event;
+};
+
+struct MenuItemRecord {
+  std::string id;
+  std::string text;
+  bool enabled = false;
+};
+
+// The answer a simulated page received for one call.
+struct PageAnswer {
+  bool answered = false;
+  bool ok = false;
+  std::string json;
+};
+
+class InprocPlatform;
+
+class Probe {
+ public:
+  explicit Probe(InprocPlatform& platform) : platform_(platform) {}
+
+  // Event loop.
+  int pump();  // runs queued tasks until none is left; returns how many ran
+  // Pumps until `done` holds, waiting for workers' posts; false after `timeout` of real time.
+  bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  std::optional<int> exit_code() const;
+
+  // Virtual clock of the async runtime.
+  void advance(std::chrono::nanoseconds duration);
+  int sleeping_tasks() const;
+  int running_tasks() const;
+  bool all_tasks_done() const;
+
+  // Windows.
+  std::shared_ptr<WindowRecord> window(const std::string& label) const;
+  std::vector<std::string> created_windows() const;
+  void page_load(const std::string& label, fw::PageLoadKind kind, const std::string& url);
+  bool request_close(const std::string& label);  // true when refused
+  void user_minimize(const std::string& label);
+  std::shared_ptr<PageAnswer> call(const std::string& label, const std::string& command, fw::Payload payload);
+  std::shared_ptr<PageAnswer> call_with_key(const std::string& label, const std::string& command,
+                                            fw::Payload payload, const std::string& key);
+
+  // Tray and menu.
+  const TrayRecord* tray() const;
+  void tray_event(const fw::TrayIconEvent& event);
+  void click_tray(fw::MouseButton button, fw::ButtonState state);
+  std::optional<bool> menu_item_enabled(const std::string& id) const;
+  bool choose_menu_item(const std::string& id);  // false when absent or disabled
+
+  // Failure injection.
+  void fail_window_creation(const std::string& label);
+  void fail_menu_item(const std::string& id);
+  void fail_tray();
+
+  // Desktop services.
+  const std::vector<std::string>& opened_urls() const;
+  const std::vector<std::pair<std::string, std::string>>& notifications() const;
+
+ private:
+  InprocPlatform& platform_;
+};
+
+class InprocPlatform final : public fw::Platform, public fw::EventLoop {
+ public:
+  InprocPlatform();
+  ~InprocPlatform() override;
+
+  Probe& probe() { return probe_; }
+
+  // fw::EventLoop
+  bool post(std::function<void()> task) override;
+  bool is_ui_thread() const override;
+  int run() override;
+  void quit(int code) override;
+
+  // fw::Platform
+  fw::EventLoop& loop() override { return *this; }
+  std::vector<std::string> local_origins() const override { return {"app://localhost"}; }
+  std::string local_url(std::string_view app_path) const override;
+  fw::Result<std::unique_ptr<fw::NativeWindow>> create_window(fw::WindowSetup setup) override;
+  fw::Result<std::unique_ptr<fw::NativeMenuItem>> create_menu_item(const std::string& id, const std::string& text,
+                                                                     bool enabled) override;
+  fw::Result<std::unique_ptr<fw::NativeTray>> create_tray(fw::TraySetup setup) override;
+  void spawn(std::function<void()> task) override;
+  void sleep_for(std::chrono::nanoseconds duration) override;
+  fw::Status open_with_default_handler(const std::string& url) override;
+  fw::Status show_notification(const std::string& title, const std::string& body) override;
+
+ private:
+  friend class Probe;
+  bool run_one();
+
+  Probe probe_{*this};
+  std::thread::id ui_thread_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::function<void()>> queue_;
+  std::optional<int> exit_code_;
+  bool shutting_down_ = false;
+  std::chrono::nanoseconds now_{0};
+  int sleeping_ = 0;
+  int running_ = 0;
+  std::vector<std::thread> workers_;
+
+  std::map<std::string, std::shared_ptr<WindowRecord>> windows_;
+  std::vector<std::string> created_;
+  std::map<std::string, std::shared_ptr<MenuItemRecord>> menu_items_;
+  std::unique_ptr<TrayRecord> tray_;
+  std::set<std::string> failing_windows_;
+  std::set<std::string> failing_menu_items_;
+  bool failing_tray_ = false;
+  std::string invoke_key_;
+  std::vector<std::string> opened_urls_;
+  std::vector<std::pair<std::string, std::string>> notifications_;
+};
+
+}  // namespace corvanta::inproc
