@@ -14,3 +14,6 @@ if(CORVANTA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# The target's operating-system name as pages see it ("windows", "linux", ...).
+string(TOLOWER "${CMAKE_SYSTEM_NAME}" CORVANTA_TARGET_OS)
