@@ -3,19 +3,12 @@
   try {
     if (window.tauriPushNotification) return;
 
-    // The page API's invoke function, bound to its owner, or null.
-    function pageInvoke() {
-      var api = window.__corvanta;
-      if (!api) return null;
-      var owner = api.core && typeof api.core.invoke === 'function' ? api.core : typeof api.invoke === 'function' ? api : null;
-      return owner && function (cmd, args) { return owner.invoke(cmd, args); };
-    }
-
     // Looked up at each call: the page API may appear after this script.
     window.tauriPushNotification = async function (payload) {
-      var invoke = pageInvoke();
-      if (!invoke) throw new Error('page invoke function not available');
-      return invoke('tauri_push_notification', { payload: payload });
+      var api = window.__corvanta;
+      var owner = api && (api.core && typeof api.core.invoke === 'function' ? api.core : typeof api.invoke === 'function' ? api : null);
+      if (!owner) throw new Error('page invoke function not available');
+      return owner.invoke('tauri_push_notification', { payload: payload });
     };
   } catch (e) {
     console.error('inject tauriPushNotification failed', e);
