@@ -3,7 +3,6 @@
 (function () {
   try {
     if (window.__velmoDevtoolsLock) return;
-    Object.defineProperty(window, '__velmoDevtoolsLock', { value: true, enumerable: false });
 
     // The physical key as well, so that non-Latin layouts are covered.
     function isLetter(event, letter) {
@@ -26,6 +25,7 @@
       },
       true
     );
+    Object.defineProperty(window, '__velmoDevtoolsLock', { value: true, enumerable: false });
   } catch (e) {
     console.error('inject devtools lock failed', e);
   }
