@@ -1,0 +1,164 @@
+#include "corvanta/linux/secret_service_credential_store.h"
+
+#include <libsecret/secret.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "secret_error_mapping.h"
+#include "secret_item_attributes.h"
+#include "service_glib_owners.h"
+
+namespace corvanta::linux_platform {
+namespace {
+
+using fw::CredentialStoreFailure;
+using fw::GenericCredential;
+namespace win32_error = fw::win32_error;
+
+// The Credential Manager's own limits that a write is checked against.
+constexpr std::size_t kMaxBlobBytes = 5 * 512;
+constexpr std::uint32_t kMaxCredentialType = 6;
+
+struct SecretValueDeleter {
+  void operator()(SecretValue* value) const { secret_value_unref(value); }
+};
+using SecretValuePtr = std::unique_ptr<SecretValue, SecretValueDeleter>;
+using ItemList = std::vector<GObjectPtr<SecretItem>>;
+
+ItemList take_items(GList* list) {
+  ItemList items;
+  for (GList* link = list; link != nullptr; link = link->next) items.emplace_back(static_cast<SecretItem*>(link->data));
+  g_list_free(list);
+  return items;
+}
+
+CredentialStoreFailure failure(std::uint32_t code) { return CredentialStoreFailure{code}; }
+CredentialStoreFailure failure(const GErrorSlot& error) { return CredentialStoreFailure{secret_failure_code(error.get())}; }
+
+bool valid_type(std::uint32_t type) { return type >= 1 && type <= kMaxCredentialType; }
+
+// The newest item, should an earlier failed write have left more than one behind.
+SecretItem* newest(const ItemList& items) {
+  auto it = std::max_element(items.begin(), items.end(), [](const auto& a, const auto& b) {
+    return secret_item_get_modified(a.get()) < secret_item_get_modified(b.get());
+  });
+  return it->get();
+}
+
+}  // namespace
+
+struct SecretServiceCredentialStore::State {
+  explicit State(std::string name) : schema_name(std::move(name)), schema(make_credential_schema(schema_name.c_str())) {}
+
+  SecretService* connect(GErrorSlot& error) {
+    if (!service) service.reset(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, error.out()));
+    return service.get();
+  }
+
+  // Every item of the target and type, locked ones included.
+  std::variant<ItemList, CredentialStoreFailure> find(const CredentialItemAttributes& attributes,
+                                                      SecretSearchFlags flags) {
+    GErrorSlot error;
+    SecretService* svc = connect(error);
+    if (svc == nullptr) return failure(win32_error::no_such_logon_session);
+    auto query = attributes.lookup_table();
+    GList* found = secret_service_search_sync(svc, &schema, query.get(),
+                                              static_cast<SecretSearchFlags>(flags | SECRET_SEARCH_ALL), nullptr,
+                                              error.out());
+    if (error) return failure(error);
+    return take_items(found);
+  }
+
+  const std::string schema_name;
+  const SecretSchema schema;
+  GObjectPtr<SecretService> service;
+};
+
+SecretServiceCredentialStore::SecretServiceCredentialStore(std::string schema_name)
+    : state_(std::make_unique<State>(std::move(schema_name))) {}
+
+SecretServiceCredentialStore::~SecretServiceCredentialStore() = default;
+
+std::variant<std::monostate, CredentialStoreFailure> SecretServiceCredentialStore::write(
+    const GenericCredential& credential, std::uint32_t flags) {
+  if (flags != 0) return failure(win32_error::invalid_flags);
+  if (!valid_type(credential.type) || credential.targetName.empty() || credential.credentialBlob.size() > kMaxBlobBytes)
+    return failure(win32_error::invalid_parameter);
+  auto attributes = CredentialItemAttributes::from(credential);
+  auto label = utf16_to_utf8(credential.comment);
+  if (!attributes || !label) return failure(win32_error::invalid_parameter);
+
+  auto found = state_->find(*attributes, SECRET_SEARCH_NONE);
+  if (auto* f = std::get_if<CredentialStoreFailure>(&found)) return *f;
+
+  static constexpr char kEmpty[] = "";
+  const auto* bytes = credential.credentialBlob.empty() ? kEmpty
+                                                        : reinterpret_cast<const gchar*>(credential.credentialBlob.data());
+  SecretValuePtr value(
+      secret_value_new(bytes, static_cast<gssize>(credential.credentialBlob.size()), "application/octet-stream"));
+  auto table = attributes->full_table();
+  GErrorSlot error;
+  // An item with exactly these attributes is replaced in place.
+  if (!secret_service_store_sync(state_->service.get(), &state_->schema, table.get(), SECRET_COLLECTION_DEFAULT,
+                                 label->c_str(), value.get(), nullptr, error.out()))
+    return failure(error);
+
+  // Items of the same target and type whose other fields differed were not replaced: remove them.
+  for (const auto& item : std::get<ItemList>(found)) {
+    GHashTablePtr stored(secret_item_get_attributes(item.get()));
+    if (attributes->same_as(stored.get())) continue;
+    if (!secret_item_delete_sync(item.get(), nullptr, error.out())) return failure(error);
+  }
+  return std::monostate{};
+}
+
+std::variant<GenericCredential, CredentialStoreFailure> SecretServiceCredentialStore::read(
+    const std::u16string& target_name, std::uint32_t type, std::uint32_t flags) {
+  if (flags != 0) return failure(win32_error::invalid_flags);
+  if (!valid_type(type) || target_name.empty()) return failure(win32_error::invalid_parameter);
+  GenericCredential credential;
+  credential.targetName = target_name;
+  credential.type = type;
+  auto attributes = CredentialItemAttributes::from(credential);
+  if (!attributes) return failure(win32_error::invalid_parameter);
+
+  auto found = state_->find(*attributes, SECRET_SEARCH_LOAD_SECRETS);
+  if (auto* f = std::get_if<CredentialStoreFailure>(&found)) return *f;
+  const auto& items = std::get<ItemList>(found);
+  if (items.empty()) return failure(win32_error::not_found);
+
+  SecretItem* item = newest(items);
+  // Locked items come back without their secret; unlocking would prompt the user on the UI thread.
+  SecretValuePtr value(secret_item_get_locked(item) ? nullptr : secret_item_get_secret(item));
+  if (!value) return failure(win32_error::no_such_logon_session);
+  gsize length = 0;
+  const gchar* bytes = secret_value_get(value.get(), &length);
+  credential.credentialBlob.assign(reinterpret_cast<const std::uint8_t*>(bytes),
+                                   reinterpret_cast<const std::uint8_t*>(bytes) + length);
+  GCharPtr label(secret_item_get_label(item));
+  credential.comment = utf8_to_utf16(label.get());
+  GHashTablePtr stored(secret_item_get_attributes(item));
+  read_item_attributes(stored.get(), credential);
+  return credential;
+}
+
+std::variant<std::monostate, CredentialStoreFailure> SecretServiceCredentialStore::remove(
+    const std::u16string& target_name, std::uint32_t type, std::uint32_t flags) {
+  if (flags != 0) return failure(win32_error::invalid_flags);
+  if (!valid_type(type) || target_name.empty()) return failure(win32_error::invalid_parameter);
+  GenericCredential credential;
+  credential.targetName = target_name;
+  credential.type = type;
+  auto attributes = CredentialItemAttributes::from(credential);
+  if (!attributes) return failure(win32_error::invalid_parameter);
+
+  GErrorSlot error;
+  SecretService* svc = state_->connect(error);
+  if (svc == nullptr) return failure(win32_error::no_such_logon_session);
+  auto query = attributes->lookup_table();
+  if (secret_service_clear_sync(svc, &state_->schema, query.get(), nullptr, error.out())) return std::monostate{};
+  return failure(error ? secret_failure_code(error.get()) : win32_error::not_found);
+}
+
+}  // namespace corvanta::linux_platform
