@@ -1,0 +1,94 @@
+# Sourced helper: a private headless desktop session for tests that need a session bus, a secret
+# service, an X display or a notification server. Nothing of the machine's own session is used.
+#
+#   source scripts/headless-session.sh
+#   headless_enter "$0" "$@"        # re-runs the calling script inside its own session bus (outermost)
+#   headless_private_home           # private HOME and XDG folders, removed on exit
+#   headless_start_keyring          # gnome-keyring, unlocked (before Xvfb: a prompt then fails fast)
+#   headless_start_xvfb             # Xvfb, exports DISPLAY
+#   headless_start_notifications    # dunst, waits until it owns org.freedesktop.Notifications
+#
+# On exit every process started here is stopped by its PID and the private folders are removed.
+
+HEADLESS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/headless" && pwd)
+headless_pids=()
+headless_home=""
+
+# The bus must be the outermost layer: a keyring that sees a display would put up an unlock prompt.
+# The marker is dropped at once, so that a script run from inside can enter a session of its own.
+headless_enter() {
+  if [[ ${CORVANTA_HEADLESS_INNER:-} != 1 ]]; then
+    exec env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY CORVANTA_HEADLESS_INNER=1 \
+      dbus-run-session -- bash "$@"
+  fi
+  unset CORVANTA_HEADLESS_INNER
+  trap headless_cleanup EXIT
+}
+
+headless_cleanup() {
+  local pid
+  for pid in "${headless_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${headless_pids[@]}"; do
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
+  done
+  [[ -n $headless_home ]] && rm -rf "$headless_home"
+  headless_pids=()
+  headless_home=""
+}
+
+headless_private_home() {
+  headless_home=$(mktemp -d "${TMPDIR:-/tmp}/corvanta-headless.XXXXXX")
+  chmod 700 "$headless_home"
+  export HOME=$headless_home XDG_DATA_HOME=$headless_home/data XDG_CONFIG_HOME=$headless_home/config \
+    XDG_CACHE_HOME=$headless_home/cache XDG_RUNTIME_DIR=$headless_home/run
+  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
+}
+
+# The PID of the process that owns a name on the session bus.
+headless_bus_name_pid() {
+  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+    -m org.freedesktop.DBus.GetConnectionUnixProcessID "$1" 2>/dev/null | grep -o '[0-9]\+' | head -1
+}
+
+headless_wait_for_bus_name() {
+  for _ in $(seq 200); do
+    gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+      -m org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true && return 0
+    sleep 0.05
+  done
+  echo "headless session: nothing took the bus name $1" >&2
+  return 1
+}
+
+# gnome-keyring with a login collection that is created and unlocked with a throw-away password.
+headless_start_keyring() {
+  eval "$(printf %s corvanta-test-keyring | gnome-keyring-daemon --unlock --components=secrets)"
+  export GNOME_KEYRING_CONTROL
+  headless_wait_for_bus_name org.freedesktop.secrets || return 1
+  # The daemon forks away from us; its PID comes from the bus.
+  headless_pids+=("$(headless_bus_name_pid org.freedesktop.secrets)")
+}
+
+# Locks the login collection, as after a screen lock; reading or writing it then needs the user.
+headless_lock_keyring() {
+  gdbus call --session -d org.freedesktop.secrets -o /org/freedesktop/secrets \
+    -m org.freedesktop.Secret.Service.Lock "['/org/freedesktop/secrets/collection/login']" >/dev/null
+}
+
+headless_start_xvfb() {
+  local displayno=$headless_home/displayno
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$displayno" 2>"$headless_home/xvfb.log" &
+  headless_pids+=($!)
+  for _ in $(seq 200); do [[ -s $displayno ]] && break; sleep 0.05; done
+  [[ -s $displayno ]] || { echo "headless session: Xvfb did not start" >&2; return 1; }
+  export DISPLAY=:$(cat "$displayno")
+}
+
+# dunst, started by hand: bus activation would start it without DISPLAY.
+headless_start_notifications() {
+  dunst -config "$HEADLESS_DIR/dunstrc" 2>"$headless_home/dunst.log" &
+  headless_pids+=($!)
+  headless_wait_for_bus_name org.freedesktop.Notifications
+}
