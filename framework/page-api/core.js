@@ -14,7 +14,8 @@
   var dispatch = EventTarget.prototype.dispatchEvent;
   var doc = document;
   var nextId = 1;
-  var pending = new Map();
+  // No prototype, so page scripts that change Map or Object cannot reach the pending calls.
+  var pending = Object.create(null);
 
   function onReply(event) {
     var reply;
@@ -24,9 +25,11 @@
       return;
     }
     if (!reply || typeof reply !== 'object') return;
-    var call = pending.get(reply.id);
+    var id = reply.id;
+    if (typeof id !== 'number') return;
+    var call = pending[id];
     if (!call) return; // unknown or already answered
-    pending.delete(reply.id);
+    delete pending[id];
     if (reply.ok === true) call.resolve(reply.value === undefined ? null : reply.value);
     else call.reject(reply.value === undefined ? null : reply.value);
   }
@@ -47,7 +50,7 @@
         reject('invalid args for command ' + cmd + ': ' + String(e && e.message ? e.message : e));
         return;
       }
-      pending.set(id, { resolve: resolve, reject: reject });
+      pending[id] = { resolve: resolve, reject: reject };
       dispatch.call(doc, new Custom('corvanta:ipc', { detail: detail }));
     });
   }
@@ -70,10 +73,13 @@
     return current;
   }
 
-  var api = {
-    core: Object.freeze({ invoke: invoke }),
-    window: Object.freeze({ currentWindow: currentWindow, thisWindow: currentWindow }),
-    invoke: invoke
-  };
+  // The framework's members are fixed; the plugins' page APIs add theirs beside them.
+  var api = {};
+  function fixed(name, value) {
+    Object.defineProperty(api, name, { value: value, enumerable: true, configurable: false, writable: false });
+  }
+  fixed('core', Object.freeze({ invoke: invoke }));
+  fixed('window', Object.freeze({ currentWindow: currentWindow, thisWindow: currentWindow }));
+  fixed('invoke', invoke);
   Object.defineProperty(window, '__corvanta', { value: api, enumerable: false, configurable: false, writable: false });
 })();

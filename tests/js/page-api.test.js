@@ -121,12 +121,15 @@ test('the current window sends one window command per operation', async () => {
   );
 });
 
-test('the page API is created once per document', () => {
+test('the page API is created once per document and the page cannot replace its framework members', () => {
   const { page, api } = pageWithApi();
   page.run(pageApiScript('core'));
   assert.equal(page.window.__corvanta, api);
-  page.run("window.__corvanta = 'replaced'");
+  page.run("window.__corvanta = 'replaced'; __corvanta.core = {}; __corvanta.window = {}; __corvanta.invoke = null;");
   assert.equal(page.window.__corvanta, api);
+  assert.equal(typeof api.core.invoke, 'function');
+  assert.equal(typeof api.window.currentWindow, 'function');
+  assert.equal(api.invoke, api.core.invoke);
 });
 
 test('openUrl sends the URL and a program only when one is named', async () => {
