@@ -233,3 +233,16 @@ test('a rejected window command writes the handler failure text with the rejecti
     ['close fail', 'Command plugin:window|hide not allowed by ACL'],
   ]);
 });
+
+test('a failure while building writes its text and keeps what was already appended', () => {
+  const page = makePage();
+  const create = page.document.createElement.bind(page.document);
+  page.document.createElement = (name) => {
+    if (name === 'button') throw new Error('no buttons');
+    return create(name);
+  };
+  page.runPageScript('title-bar');
+  assert.deepEqual(page.errorTexts(), ['inject controls failed']);
+  assert.notEqual(page.document.getElementById('velmo-drag-region'), null);
+  assert.equal(page.document.getElementById('velmo-controls-windows'), null);
+});
