@@ -51,7 +51,8 @@ std::vector<AssetFile> read_asset_files(const std::filesystem::path& folder) {
   for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
     if (!item.is_regular_file()) continue;
     AssetFile file;
-    file.key = "/" + item.path().lexically_relative(folder).generic_string();
+    file.key = '/';
+    file.key += item.path().lexically_relative(folder).generic_string();
     file.plain = read_file(item.path());
     file.stored = compress_brotli(file.plain);
     files.push_back(std::move(file));
