@@ -10,6 +10,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "corvanta/config/embedded_asset_data.h"
 
@@ -126,6 +127,20 @@ TEST(EmbeddedAssetTable, EntriesAreTheTwelveFilesOfTheFrontEndFolder) {
     EXPECT_EQ(*plain, read_file(folder / std::string(entry.key.substr(1)))) << entry.key;
   }
   EXPECT_EQ(keys, on_disk);
+}
+
+TEST(EmbeddedAssetTable, LookupsFromSeveralThreadsAtOnceGiveWholeFiles) {
+  const auto expected = table().find_asset("/splash-icon.png");
+  ASSERT_TRUE(expected.has_value());
+  std::vector<int> mismatches(4, 0);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < mismatches.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i) mismatches[t] += table().find_asset("/splash-icon.png") != expected;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 }  // namespace
