@@ -153,12 +153,17 @@ std::variant<std::monostate, CredentialStoreFailure> SecretServiceCredentialStor
   auto attributes = CredentialItemAttributes::from(credential);
   if (!attributes) return failure(win32_error::invalid_parameter);
 
+  auto found = state_->find(*attributes, SECRET_SEARCH_NONE);
+  if (auto* f = std::get_if<CredentialStoreFailure>(&found)) return *f;
+  const auto& items = std::get<ItemList>(found);
+  if (items.empty()) return failure(win32_error::not_found);
+  // The Secret Service would delete a locked item only after the user unlocked it.
+  for (const auto& item : items)
+    if (secret_item_get_locked(item.get())) return failure(win32_error::no_such_logon_session);
   GErrorSlot error;
-  SecretService* svc = state_->connect(error);
-  if (svc == nullptr) return failure(win32_error::no_such_logon_session);
-  auto query = attributes->lookup_table();
-  if (secret_service_clear_sync(svc, &state_->schema, query.get(), nullptr, error.out())) return std::monostate{};
-  return failure(error ? secret_failure_code(error.get()) : win32_error::not_found);
+  for (const auto& item : items)
+    if (!secret_item_delete_sync(item.get(), nullptr, error.out())) return failure(error);
+  return std::monostate{};
 }
 
 }  // namespace corvanta::linux_platform
