@@ -79,7 +79,7 @@ struct PerfectHashMap {
   std::span<const Entry> entries;  // in slot order
 
   const Entry* find(std::string_view key) const noexcept {
-    if (displacements.empty()) return nullptr;
+    if (displacements.empty() || entries.empty()) return nullptr;
     const PerfectHashCodes codes = split_perfect_hash(perfect_hash_key(seed, key));
     const Displacement d = displacements[codes.bucket % displacements.size()];
     const Entry& entry = entries[perfect_hash_slot(codes, d, entries.size())];
