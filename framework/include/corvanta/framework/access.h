@@ -66,6 +66,10 @@ struct AccessRules {
   CommandGrantTable table;
 };
 
+// The framework's internal command through which its page scripts fetch channel data; the access
+// rules never refuse it.
+inline constexpr std::string_view kFetchChannelDataCommand = "plugin:core|fetch_channel_data";
+
 // What the framework knows of one call before anything of the command runs. The page URL is the
 // calling web view's own top-level URL, never a value the page sends.
 struct CallInfo {

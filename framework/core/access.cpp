@@ -1,0 +1,158 @@
+#include "corvanta/framework/access.h"
+
+#include <mutex>
+
+#include "corvanta/framework/url.h"
+
+namespace corvanta::fw {
+namespace {
+
+// Compares without an early exit on the first differing byte, so timing does not reveal the key.
+bool same_key(std::string_view expected, std::string_view received) {
+  if (expected.size() != received.size()) return false;
+  unsigned char difference = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    difference |= static_cast<unsigned char>(expected[i] ^ received[i]);
+  }
+  return difference == 0;
+}
+
+// One scope value of the URL opener: {"url": glob, "app": optional program}.
+struct OpenerScopeValue {
+  std::optional<GlobPattern> url;  // absent: the value is malformed
+  std::optional<std::string> program;
+  bool any_program = false;
+
+  explicit OpenerScopeValue(const nlohmann::json& value) {
+    if (!value.is_object()) return;
+    const auto found = value.find("url");
+    if (found == value.end() || !found->is_string()) return;
+    auto glob = GlobPattern::compile(found->get<std::string>());
+    if (!glob) return;
+    url = std::move(glob).value();
+    if (const auto app = value.find("app"); app != value.end()) {
+      if (app->is_string()) program = app->get<std::string>();
+      any_program = app->is_boolean() && app->get<bool>();
+    }
+  }
+
+  bool matches(std::string_view text, std::optional<std::string_view> with) const {
+    if (!url || !url->matches(text)) return false;
+    if (!with) return true;
+    return any_program || (program && *program == *with);
+  }
+};
+
+}  // namespace
+
+struct AccessControl::State {
+  CommandGrantTable table;
+  std::vector<Origin> local_origins;
+  std::string invoke_key;
+  std::vector<OpenerScopeValue> opener_allow;
+  std::vector<OpenerScopeValue> opener_deny;
+  mutable std::mutex mutex;  // held for the lookup of one call only
+};
+
+AccessControl::AccessControl(const CommandGrantTable& table, std::vector<std::string> local_origins,
+                             std::string invoke_key) {
+  auto state = std::make_shared<State>();
+  state->table = table;
+  state->invoke_key = std::move(invoke_key);
+  for (const auto& text : local_origins) {
+    // An origin that does not parse names nothing; it can only make fewer pages local.
+    if (auto url = Url::parse(text)) state->local_origins.push_back(url.value().origin());
+  }
+  std::vector<const ScopeRules*> opener_rules;
+  if (auto plugin = table.scopesByPlugin.find("opener"); plugin != table.scopesByPlugin.end()) {
+    opener_rules.push_back(&plugin->second);
+  }
+  if (auto entry = table.grantsByCommand.find("plugin:opener|open_url"); entry != table.grantsByCommand.end()) {
+    for (const auto& grant : entry->second) {
+      if (!grant.scopeId) continue;
+      if (auto scope = table.scopesById.find(*grant.scopeId); scope != table.scopesById.end()) {
+        opener_rules.push_back(&scope->second);
+      }
+    }
+  }
+  for (const ScopeRules* rules : opener_rules) {
+    for (const auto& value : rules->allow) state->opener_allow.emplace_back(value);
+    for (const auto& value : rules->deny) state->opener_deny.emplace_back(value);
+  }
+  state_ = std::move(state);
+}
+
+AccessVerdict AccessControl::check(const CallInfo& call) const {
+  const State& state = *state_;
+  if (!same_key(state.invoke_key, call.invoke_key)) {
+    // The key is a secret: the line gives only the lengths, never the texts.
+    return {AccessVerdict::Kind::Drop,
+            "invalid invoke key for a page call: expected the framework's key (" +
+                std::to_string(state.invoke_key.size()) + " bytes), received a different key (" +
+                std::to_string(call.invoke_key.size()) + " bytes)",
+            {}};
+  }
+
+  // The page URL is parsed at most once per call, and only when an entry has grants to test.
+  std::optional<Result<Url>> page;
+  bool local = false;
+  const auto classify = [&] {
+    if (page) return;
+    page.emplace(Url::parse(call.page_url));
+    if (!page->ok()) return;
+    const Origin origin = page->value().origin();
+    for (const auto& candidate : state.local_origins) local = local || candidate == origin;
+  };
+  const auto labels_match = [&](const CommandGrant& grant) {
+    for (const auto& pattern : grant.webviewPatterns) {
+      if (pattern.matches(call.webview_label)) return true;
+    }
+    for (const auto& pattern : grant.windowPatterns) {
+      if (pattern.matches(call.window_label)) return true;
+    }
+    return false;
+  };
+
+  AccessVerdict verdict{AccessVerdict::Kind::Admit, {}, {}};
+  bool denied = false;
+  {
+    std::lock_guard lock(state.mutex);
+    denied = state.table.denialsByCommand.find(call.command) != state.table.denialsByCommand.end();
+    const auto entry = state.table.grantsByCommand.find(call.command);
+    if (!denied && entry != state.table.grantsByCommand.end()) {
+      for (const auto& grant : entry->second) {
+        if (!labels_match(grant)) continue;
+        classify();
+        const bool origin_matches =
+            grant.context.kind == GrantContext::Kind::Local
+                ? local
+                : (!local && page->ok() && grant.context.pattern && grant.context.pattern->test(page->value()));
+        if (origin_matches) verdict.grants.push_back(&grant);
+      }
+    }
+  }
+
+  const bool enforced = call.command.starts_with("plugin:") ? call.command != kFetchChannelDataCommand
+                                                            : state.table.checksApplicationCommands;
+  if (denied || (enforced && verdict.grants.empty())) {
+    return {AccessVerdict::Kind::Refuse, "Command " + std::string(call.command) + " not allowed by ACL", {}};
+  }
+  return verdict;
+}
+
+Status AccessControl::check_open_url(std::string_view url, std::optional<std::string_view> with) const {
+  const State& state = *state_;
+  bool allowed = false;
+  bool denied = false;
+  for (const auto& value : state.opener_deny) {
+    // A deny value that cannot be read refuses everything rather than nothing.
+    denied = denied || !value.url || value.matches(url, with);
+  }
+  for (const auto& value : state.opener_allow) allowed = allowed || value.matches(url, with);
+  if (!denied && allowed) return {};
+  std::string text = "Not allowed to open url " + std::string(url);
+  if (with) text += " with " + std::string(*with);
+  return Error{std::move(text)};
+}
+
+}  // namespace corvanta::fw

@@ -1,0 +1,103 @@
+#include <memory>
+#include <unordered_map>
+
+#include "corvanta/framework/permissions.h"
+
+namespace corvanta::fw {
+namespace {
+
+class Expander {
+ public:
+  explicit Expander(const PermissionDefinitions& definitions) {
+    for (const auto& p : definitions.permissions) permissions_.emplace(p.identifier, &p);
+    for (const auto& s : definitions.permissionSets) sets_.emplace(s.identifier, &s);
+  }
+
+  // Appends the single permissions `identifier` stands for, sets expanded in their order.
+  Status expand(std::string_view identifier, std::vector<const Permission*>& out, int depth = 0) const {
+    if (depth > 8) return Error{"permission set '" + std::string(identifier) + "' nests too deeply"};
+    if (auto set = sets_.find(identifier); set != sets_.end()) {
+      for (const auto& member : set->second->permissions) {
+        if (auto status = expand(member, out, depth + 1); !status) return status;
+      }
+      return {};
+    }
+    if (auto permission = permissions_.find(identifier); permission != permissions_.end()) {
+      out.push_back(permission->second);
+      return {};
+    }
+    return Error{"unknown permission '" + std::string(identifier) + "'"};
+  }
+
+ private:
+  std::unordered_map<std::string_view, const Permission*> permissions_;
+  std::unordered_map<std::string_view, const PermissionSet*> sets_;
+};
+
+// "opener:allow-default-urls" -> "opener"; "core:window:allow-x" -> "window".
+std::string plugin_of(std::string_view identifier) {
+  if (identifier.starts_with("core:")) identifier.remove_prefix(5);
+  return std::string(identifier.substr(0, identifier.find(':')));
+}
+
+Result<std::vector<GlobPattern>> compile_globs(const std::vector<std::string>& patterns) {
+  std::vector<GlobPattern> out;
+  for (const auto& text : patterns) {
+    auto glob = GlobPattern::compile(text);
+    if (!glob) return glob.error();
+    out.push_back(std::move(glob).value());
+  }
+  return out;
+}
+
+// The run of grants a capability appends to each command it admits.
+Result<std::vector<CommandGrant>> grant_run(const Capability& capability) {
+  auto windows = compile_globs(capability.windows);
+  if (!windows) return windows.error();
+  auto webviews = compile_globs(capability.webviews);
+  if (!webviews) return webviews.error();
+  std::vector<CommandGrant> run;
+  if (capability.local) {
+    run.push_back({GrantContext{GrantContext::Kind::Local, {}, nullptr}, windows.value(), webviews.value(), {}});
+  }
+  for (const auto& text : capability.remoteUrls) {
+    auto pattern = UrlPattern::compile(text);
+    if (!pattern) return pattern.error();
+    run.push_back({GrantContext{GrantContext::Kind::Remote, text,
+                                std::make_shared<const UrlPattern>(std::move(pattern).value())},
+                   windows.value(), webviews.value(), {}});
+  }
+  return run;
+}
+
+}  // namespace
+
+Result<CommandGrantTable> compile_grant_table(const PermissionDefinitions& definitions,
+                                              const std::vector<Capability>& capabilities) {
+  const Expander expander(definitions);
+  CommandGrantTable table;
+  for (const auto& capability : capabilities) {
+    auto run = grant_run(capability);
+    if (!run) return run.error();
+    for (const auto& identifier : capability.permissions) {
+      std::vector<const Permission*> expanded;
+      if (auto status = expander.expand(identifier, expanded); !status) {
+        return Error{status.error().message + " in capability '" + capability.identifier + "'"};
+      }
+      for (const Permission* permission : expanded) {
+        for (const auto& command : permission->commands) {
+          auto& grants = table.grantsByCommand[command];
+          grants.insert(grants.end(), run.value().begin(), run.value().end());
+        }
+        if (permission->scope && permission->commands.empty()) {
+          auto& rules = table.scopesByPlugin[plugin_of(permission->identifier)];
+          rules.allow.insert(rules.allow.end(), permission->scope->allow.begin(), permission->scope->allow.end());
+          rules.deny.insert(rules.deny.end(), permission->scope->deny.begin(), permission->scope->deny.end());
+        }
+      }
+    }
+  }
+  return table;
+}
+
+}  // namespace corvanta::fw
