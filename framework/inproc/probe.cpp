@@ -13,12 +13,10 @@ bool Probe::pump_until(const std::function<bool()>& done, std::chrono::milliseco
   for (;;) {
     pump();
     if (done()) return true;
+    if (std::chrono::steady_clock::now() >= give_up) return false;
+    // Workers change things without posting (a task ends, a waiter wakes), so look again soon.
     std::unique_lock lock(platform_.mutex_);
-    if (!platform_.changed_.wait_until(lock, give_up, [&] { return !platform_.queue_.empty(); })) {
-      lock.unlock();
-      pump();
-      return done();
-    }
+    platform_.changed_.wait_for(lock, std::chrono::milliseconds(1), [&] { return !platform_.queue_.empty(); });
   }
 }
 

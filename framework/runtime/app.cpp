@@ -18,7 +18,7 @@ Status create_window(AppState& app, const config::WindowEntry& entry) {
   WindowSetup setup;
   setup.entry = &entry;
   setup.url = entry.url.kind == config::WindowUrl::Kind::App ? app.platform.local_url(entry.url.appPath)
-                                                             : entry.url.external->href();
+                                                             : entry.url.external->serialize();
   setup.icon = handle.default_window_icon();
   setup.assets = app.context.assets.get();
   setup.invoke_key = app.invoke_key;
@@ -90,7 +90,9 @@ void start_app(AppState& app) {
 
 }  // namespace
 
-App::~App() = default;
+App::~App() {
+  if (state_) state_->release_all();
+}
 
 void App::start(RunEventCallback callback) {
   state_->run_callback = std::move(callback);

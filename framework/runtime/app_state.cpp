@@ -61,6 +61,24 @@ void AppState::keep_tray(std::shared_ptr<Tray> tray) {
   trays_.push_back(std::move(tray));
 }
 
+void AppState::release_all() {
+  std::vector<Entry> windows;
+  {
+    std::lock_guard lock(windows_mutex_);
+    windows.swap(windows_);
+  }
+  std::vector<std::shared_ptr<Tray>> trays;
+  {
+    std::lock_guard lock(trays_mutex_);
+    trays.swap(trays_);
+  }
+  std::unordered_map<std::type_index, std::shared_ptr<void>> managed;
+  {
+    std::lock_guard lock(state_mutex_);
+    managed.swap(managed_);
+  }
+}
+
 void AppState::request_exit(int code) {
   auto self = shared_from_this();
   const bool posted = loop().post([self, code] {

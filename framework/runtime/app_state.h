@@ -52,6 +52,9 @@ class AppState : public std::enable_shared_from_this<AppState> {
   // Trays live until the process ends.
   void keep_tray(std::shared_ptr<Tray> tray);
 
+  // Drops windows, trays and shared values, which hold handles to this state.
+  void release_all();
+
   // Exit: the request is posted; the run callback sees ExitRequested, then the framework cleans up
   // (hides the windows), the callback sees Exit, and the loop ends with the code.
   void request_exit(int code);
