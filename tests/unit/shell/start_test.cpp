@@ -1,0 +1,93 @@
+// Start-up: registration, the configuration thread, and the failures that end the process with 101.
+#include <gmock/gmock.h>
+
+#include "corvanta/page_api.h"
+#include "shell_fixture.h"
+
+namespace corvanta::shell::testing {
+namespace {
+
+TEST(NotificationPageScript, MarkerBecomesTrue) {
+  const std::string_view original = fw::page_api::notification_plugin_script;
+  const std::string marker = "__TEMPLATE_windows__";
+  ASSERT_EQ(original.find(marker), original.rfind(marker));
+  ASSERT_NE(original.find(marker), std::string_view::npos);
+  const std::string edited = notification_page_script(original);
+  EXPECT_EQ(edited.find(marker), std::string::npos);
+  EXPECT_EQ(edited.size(), original.size() - 16);
+  EXPECT_EQ(notification_page_script("a __TEMPLATE_windows__ b __TEMPLATE_windows__"), "a true b true");
+}
+
+TEST_F(ShellFixture, NoWindowIsCreatedBeforeTheLoopStartsAndReadyFollowsSetup) {
+  app.emplace(build_application(platforms, [] { return config::build_app_context(); }));
+  EXPECT_TRUE(probe.created_windows().empty());
+  app->start(handle_run_event);
+  probe.pump();
+  EXPECT_EQ(probe.created_windows().size(), 2u);
+  EXPECT_EQ(flag(), true);  // registered false by setup, then true on Ready
+}
+
+TEST_F(ShellFixture, PageApiScriptsReachEveryWebViewWithTheKeyFilledIn) {
+  start();
+  for (const auto& label : {"splashscreen", "main"}) {
+    const auto& scripts = probe.window(label)->start_scripts;
+    ASSERT_EQ(scripts.size(), 5u) << label;  // two plugin scripts, then the three page-API scripts
+    for (const auto& script : scripts) EXPECT_EQ(script.find("__CORVANTA_INVOKE_KEY__"), std::string::npos);
+    EXPECT_EQ(scripts[0].find("__TEMPLATE_windows__"), std::string::npos);
+  }
+}
+
+struct SetupFailure {
+  const char* name;
+  std::function<void(inproc::Probe&)> inject;
+};
+
+class SetupFailures : public ShellFixture, public ::testing::WithParamInterface<SetupFailure> {};
+
+TEST_P(SetupFailures, EndWith101WithoutReady) {
+  GetParam().inject(probe);
+  ::testing::internal::CaptureStderr();
+  start();
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(probe.exit_code(), kStartFailureExitCode);
+  EXPECT_THAT(errors, ::testing::HasSubstr("Failed to setup app: "));
+  EXPECT_FALSE(flag().has_value());
+  EXPECT_EQ(probe.running_tasks(), 0);
+  if (auto main = probe.window("main")) EXPECT_FALSE(main->visible);  // Ready never came
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, SetupFailures,
+    ::testing::Values(SetupFailure{"QuitItem", [](inproc::Probe& p) { p.fail_menu_item("quit"); }},
+                      SetupFailure{"AdminItem", [](inproc::Probe& p) { p.fail_menu_item("admin"); }},
+                      SetupFailure{"Tray", [](inproc::Probe& p) { p.fail_tray(); }},
+                      SetupFailure{"MainWindow", [](inproc::Probe& p) { p.fail_window_creation("main"); }},
+                      SetupFailure{"SplashWindow", [](inproc::Probe& p) { p.fail_window_creation("splashscreen"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellFixture, MenuFailureLeavesNoTray) {
+  probe.fail_menu_item("admin");
+  ::testing::internal::CaptureStderr();
+  start();
+  (void)::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(probe.tray(), nullptr);
+}
+
+void build_with_defective_version() {
+  inproc::InprocPlatform platform;
+  inproc::MemoryCredentialStore credentials;
+  inproc::MemoryToastPlatform toasts;
+  Platforms platforms{platform, credentials, toasts};
+  config::BuiltInTexts texts = config::built_in_texts();
+  texts.version = "0.2";
+  (void)build_application(platforms, [texts] { return config::build_app_context_from(texts); });
+}
+
+TEST(StartDeathTest, DefectiveConfigurationEndsWith101BeforeAnyWindow) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(build_with_defective_version(), ::testing::ExitedWithCode(kStartFailureExitCode),
+              "building it failed: .*\n.*generated configuration failed while it was being created");
+}
+
+}  // namespace
+}  // namespace corvanta::shell::testing
