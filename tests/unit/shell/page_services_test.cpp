@@ -1,0 +1,111 @@
+// The credential and notification commands reached from the page through the dispatcher.
+#include <gmock/gmock.h>
+
+#include "services/notifications/notification_target.h"
+#include "shell_fixture.h"
+
+namespace corvanta::shell::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+std::string quoted(const std::string& text) { return nlohmann::json(text).dump(); }
+
+TEST_F(ShellFixture, KeychainRoundTripThroughThePage) {
+  start();
+  load_main();
+  EXPECT_EQ(call("keychain_save_credential", {{"email", " Ann@Example.COM "}, {"password", "pw"}})->json, "null");
+  EXPECT_EQ(call("keychain_get_credential", {{"email", "ANN@example.com"}})->json,
+            R"({"email":"ann@example.com","password":"pw"})");
+  EXPECT_EQ(call("keychain_list_accounts", nlohmann::json::object())->json, R"(["ann@example.com"])");
+  EXPECT_EQ(call("keychain_delete_credential", {{"email", "ann@example.com"}})->json, "null");
+  EXPECT_EQ(call("keychain_get_credential", {{"email", "ann@example.com"}})->json, "null");
+  EXPECT_EQ(call("keychain_list_accounts", {{"email", nullptr}})->json, "[]");
+}
+
+TEST_F(ShellFixture, KeychainRejectionsReachThePageAndStoreNothing) {
+  start();
+  load_main();
+  auto missing = call("keychain_save_credential", {{"email", "a@b.example"}});
+  EXPECT_FALSE(missing->ok);
+  EXPECT_EQ(missing->json, quoted("invalid args `password` for command `keychain_save_credential`: command "
+                                  "keychain_save_credential missing required key password"));
+  EXPECT_TRUE(credentials.records().empty());
+  EXPECT_EQ(call("keychain_save_credential", {{"email", " \u00a0"}, {"password", "x"}})->json,
+            quoted("email is required"));
+  EXPECT_EQ(call("keychain_save_credential", {{"email", "Accounts"}, {"password", "x"}})->json,
+            quoted("email is reserved"));
+  EXPECT_EQ(call("keychain_list_accounts", {{"email", 5}})->json,
+            quoted("invalid args `email` for command `keychain_list_accounts`: invalid type: integer `5`, "
+                   "expected a string"));
+  EXPECT_TRUE(credentials.records().empty());
+}
+
+TEST_F(ShellFixture, NotificationDecodingFailuresAreWrapped) {
+  start();
+  load_main();
+  EXPECT_EQ(call("tauri_push_notification", {{"payload", nlohmann::json::object()}})->json,
+            quoted("invalid args `payload` for command `tauri_push_notification`: missing field `title`"));
+  EXPECT_EQ(call("handle_notification_action", {{"data", {{"chatId", "c1"}}}})->json,
+            quoted("invalid args `data` for command `handle_notification_action`: missing field `action`"));
+  EXPECT_EQ(call("tauri_push_notification", nlohmann::json::object())->json,
+            quoted("invalid args `payload` for command `tauri_push_notification`: command tauri_push_notification "
+                   "missing required key payload"));
+  EXPECT_TRUE(toasts.shown().empty());
+}
+
+TEST_F(ShellFixture, ToastClickFromAnotherThreadPostsShowFocusAndScriptInOrder) {
+  start();
+  load_main();
+  ASSERT_TRUE(probe.request_close("main"));
+  probe.pump();
+  ASSERT_EQ(flag(), false);
+
+  auto answer = call("tauri_push_notification",
+                     {{"payload", {{"title", "Tom & Jerry's <1>"}, {"message", "hi"},
+                                   {"data", {{"action", "OPEN_CHAT"}, {"chatId", "c1"}}}}}});
+  EXPECT_EQ(answer->json, "null");
+  ASSERT_EQ(toasts.shown().size(), 1u);
+  EXPECT_EQ(toasts.shown()[0].appId, "com.corvanta.desktop");
+  EXPECT_THAT(toasts.shown()[0].document, HasSubstr("Tom &amp; Jerry&apos;s &lt;1&gt;"));
+
+  main()->operations.clear();
+  const auto scripts_before = main()->scripts.size();
+  toasts.activate_on_other_thread(0);
+  EXPECT_TRUE(main()->operations.empty());  // handed to the UI thread, not done on the clicking thread
+  probe.pump();
+  EXPECT_THAT(main()->operations, ElementsAre("show", "set_focus", "eval"));
+  ASSERT_EQ(main()->scripts.size(), scripts_before + 1);
+  EXPECT_EQ(main()->scripts.back(), services::open_chat_script("/c1"));
+  EXPECT_EQ(flag(), false);  // only the finished navigation records the window as visible
+
+  toasts.activate_on_other_thread(0);  // every click runs the action again
+  probe.pump();
+  EXPECT_EQ(main()->scripts.size(), scripts_before + 2);
+}
+
+TEST_F(ShellFixture, RefusedToastStillResolvesNull) {
+  start();
+  load_main();
+  toasts.refuse(inproc::ToastStep::show);
+  auto answer = call("tauri_push_notification",
+                     {{"payload", {{"title", "T"}, {"message", "M"}, {"data", {{"action", "OPEN_URL"}}}}}});
+  EXPECT_TRUE(answer->ok);
+  EXPECT_EQ(answer->json, "null");
+}
+
+TEST_F(ShellFixture, NotificationActionRunsWithinTheCall) {
+  start();
+  load_main();
+  main()->operations.clear();
+  auto answer = probe.call("main", "handle_notification_action",
+                           nlohmann::json{{"data", {{"action", "OPEN_URL"}, {"url", "https://x.example/\"é"}}}});
+  EXPECT_EQ(answer->json, "null");
+  EXPECT_THAT(main()->operations, ElementsAre("show", "set_focus", "eval"));  // before any pump
+  EXPECT_EQ(main()->scripts.back(), services::open_url_script("https://x.example/\"é"));
+  EXPECT_THAT(main()->scripts.back(), HasSubstr(R"(location.href = "https://x.example/\"é";)"));
+}
+
+}  // namespace
+}  // namespace corvanta::shell::testing
