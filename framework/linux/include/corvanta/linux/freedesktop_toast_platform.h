@@ -1,0 +1,35 @@
+// Desktop toasts as freedesktop notifications (org.freedesktop.Notifications over D-Bus).
+//
+// A toast document's text elements with id 1 and 2 become the notification's summary and body, the
+// application id its app name and desktop-entry hint; every notification carries the action "default"
+// (a click on its body). A click on a notification shown by this platform runs the toast's activation
+// handlers on the platform's D-Bus thread, with the root element's launch attribute as the argument.
+// The major version reported is 10, the modern toast family ("ToastGeneric").
+#pragma once
+
+#include <memory>
+
+#include "corvanta/framework/toast_platform.h"
+
+namespace corvanta::linux_platform {
+
+class NotificationSession;
+
+class FreedesktopToastPlatform final : public fw::ToastPlatform {
+ public:
+  // Connects to the session bus and starts the D-Bus thread. Without a bus, create_notifier fails.
+  FreedesktopToastPlatform();
+  ~FreedesktopToastPlatform() override;
+  FreedesktopToastPlatform(const FreedesktopToastPlatform&) = delete;
+  FreedesktopToastPlatform& operator=(const FreedesktopToastPlatform&) = delete;
+
+  std::uint32_t major_version() const override { return 10; }
+  fw::Result<std::unique_ptr<fw::XmlDocument>> create_xml_document() override;
+  fw::Result<std::unique_ptr<fw::ToastNotification>> create_toast(fw::XmlDocument& document) override;
+  fw::Result<std::unique_ptr<fw::ToastNotifier>> create_notifier(const std::string& app_id) override;
+
+ private:
+  std::shared_ptr<NotificationSession> session_;
+};
+
+}  // namespace corvanta::linux_platform
