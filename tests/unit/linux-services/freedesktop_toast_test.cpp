@@ -1,0 +1,237 @@
+// Toasts through a notification server on a private session bus (run under a bus without services,
+// so that the test's own server can take the name).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "corvanta/linux/freedesktop_toast_platform.h"
+#include "fake_notification_server.h"
+
+namespace corvanta::linux_platform {
+namespace {
+
+using testing_server::FakeNotificationServer;
+using testing_server::ServerOptions;
+
+constexpr char kAppId[] = "com.corvanta.desktop";
+
+std::string toast_document(const std::string& title, const std::string& message, const std::string& root_attributes = "") {
+  return "<toast" + root_attributes + ">\n"
+         "                <visual>\n"
+         "                    <binding template=\"ToastGeneric\">\n"
+         "                        \n"
+         "                        <text id=\"1\">" + title + "</text><text id=\"2\">" + message + "</text>\n"
+         "                        \n"
+         "                    </binding>\n"
+         "                </visual>\n"
+         "                \n"
+         "                \n"
+         "            </toast>";
+}
+
+// What the activation handlers saw; wait_for() bounds the wait so that a lost click fails instead of hanging.
+class Activations {
+ public:
+  fw::ToastActivated handler(std::string name) {
+    return [this, name](const std::optional<std::string>& arguments) {
+      std::lock_guard lock(mutex_);
+      calls_.push_back({name, arguments, std::this_thread::get_id()});
+      changed_.notify_all();
+    };
+  }
+  struct Call {
+    std::string name;
+    std::optional<std::string> arguments;
+    std::thread::id thread;
+  };
+  std::vector<Call> wait_for(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(10), [&] { return calls_.size() >= count; });
+    return calls_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Call> calls_;
+};
+
+class FreedesktopToasts : public testing::Test {
+ protected:
+  // Raises a toast whose handler records under `name`; returns false when a step failed.
+  fw::Status raise(const std::string& name, const std::string& document) {
+    auto xml = platform.create_xml_document();
+    if (!xml) return xml.error();
+    if (auto loaded = xml.value()->load_xml(document); !loaded) return loaded;
+    auto toast = platform.create_toast(*xml.value());
+    if (!toast) return toast.error();
+    if (auto added = toast.value()->add_activated(activations.handler(name)); !added) return added;
+    auto notifier = platform.create_notifier(kAppId);
+    if (!notifier) return notifier.error();
+    return notifier.value()->show(*toast.value());
+  }
+
+  void SetUp() override { ASSERT_TRUE(server.owns_name()) << "another notification server runs on this bus"; }
+
+  Activations activations;
+  FakeNotificationServer server;
+  FreedesktopToastPlatform platform;
+};
+
+TEST_F(FreedesktopToasts, ReportsTheModernToastFamily) { EXPECT_EQ(platform.major_version(), 10u); }
+
+TEST_F(FreedesktopToasts, ShowSendsAppIdSummaryBodyAndTheDefaultAction) {
+  ASSERT_TRUE(raise("a", toast_document("Tom &amp; Jerry&apos;s &lt;1&gt;", "say &quot;hi&quot;\tnow")));
+  auto received = server.received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].app_name, "com.corvanta.desktop");
+  EXPECT_EQ(received[0].summary, "Tom & Jerry's <1>");
+  EXPECT_EQ(received[0].body, "say \"hi\"\tnow");
+  ASSERT_EQ(received[0].actions.size(), 2u);
+  EXPECT_EQ(received[0].actions[0], "default");
+  EXPECT_EQ(received[0].hints["desktop-entry"], "'com.corvanta.desktop'");
+}
+
+TEST_F(FreedesktopToasts, EmptyTitleStillRaisesTheToast) {
+  ASSERT_TRUE(raise("a", toast_document("", "message")));
+  ASSERT_EQ(server.received().size(), 1u);
+  EXPECT_EQ(server.received()[0].summary, "");
+}
+
+// Raised from the test's thread and from a worker: either way the click arrives on the D-Bus thread.
+class FreedesktopToastClicks : public FreedesktopToasts, public testing::WithParamInterface<bool> {};
+
+TEST_P(FreedesktopToastClicks, RunTheHandlerOnTheDBusThreadEveryTime) {
+  const bool from_worker = GetParam();
+  fw::Status shown = fw::Error{"not run"};
+  std::thread::id raiser;
+  auto show = [&] {
+    raiser = std::this_thread::get_id();
+    shown = raise("a", toast_document("title", "body"));
+  };
+  if (from_worker) {
+    std::thread(show).join();
+  } else {
+    show();
+  }
+  ASSERT_TRUE(shown) << shown.error().message;
+  const auto id = server.received().at(0).id;
+
+  server.emit_action(id, "default");
+  server.emit_action(id, "default");
+  auto calls = activations.wait_for(2);
+  ASSERT_EQ(calls.size(), 2u);
+  for (const auto& call : calls) {
+    EXPECT_EQ(call.arguments, std::nullopt);
+    EXPECT_NE(call.thread, raiser);
+    EXPECT_NE(call.thread, std::this_thread::get_id());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RaisedFrom, FreedesktopToastClicks, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Worker" : "TestThread"; });
+
+// Signals arrive in order, so once the last toast's handler ran, the earlier signals were handled.
+TEST_F(FreedesktopToasts, OnlyTheDefaultActionOfALiveNotificationOfOursActivates) {
+  ASSERT_TRUE(raise("closed", toast_document("1", "closed")));
+  ASSERT_TRUE(raise("other-action", toast_document("2", "other action")));
+  ASSERT_TRUE(raise("last", toast_document("3", "last")));
+  const auto received = server.received();
+
+  server.emit_closed(received[0].id);
+  server.emit_action(received[0].id, "default");
+  server.emit_action(received[1].id, "reply");
+  server.emit_action(received[2].id + 100, "default");
+  server.emit_action(received[2].id, "default");
+
+  auto calls = activations.wait_for(1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].name, "last");
+}
+
+TEST_F(FreedesktopToasts, LaunchAttributeIsTheActivationArgument) {
+  ASSERT_TRUE(raise("a", toast_document("t", "b", " launch=\"chat=c1\"")));
+  server.emit_action(server.received().at(0).id, "default");
+  auto calls = activations.wait_for(1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].arguments, "chat=c1");
+}
+
+TEST_F(FreedesktopToasts, ThrowingHandlerDoesNotStopTheNextOne) {
+  auto xml = platform.create_xml_document();
+  ASSERT_TRUE(xml);
+  ASSERT_TRUE(xml.value()->load_xml(toast_document("t", "b")));
+  auto toast = platform.create_toast(*xml.value());
+  ASSERT_TRUE(toast);
+  ASSERT_TRUE(toast.value()->add_activated([](const auto&) { throw std::runtime_error("handler failed"); }));
+  ASSERT_TRUE(toast.value()->add_activated(activations.handler("second")));
+  auto notifier = platform.create_notifier(kAppId);
+  ASSERT_TRUE(notifier);
+  ASSERT_TRUE(notifier.value()->show(*toast.value()));
+  toast.value().reset();  // the notification outlives the toast object
+
+  server.emit_action(server.received().at(0).id, "default");
+  EXPECT_EQ(activations.wait_for(1).size(), 1u);
+}
+
+class FreedesktopToastsOnMarkupServer : public testing::Test {
+ protected:
+  FakeNotificationServer server{ServerOptions{.body_markup = true}};
+  FreedesktopToastPlatform platform;
+};
+
+TEST_F(FreedesktopToastsOnMarkupServer, BodyIsEscapedSoItShowsAsSent) {
+  ASSERT_TRUE(server.owns_name());
+  auto xml = platform.create_xml_document();
+  ASSERT_TRUE(xml && xml.value()->load_xml(toast_document("a &amp; b", "x &lt;b&gt; &amp; y")));
+  auto toast = platform.create_toast(*xml.value());
+  auto notifier = platform.create_notifier(kAppId);
+  ASSERT_TRUE(toast && notifier);
+  ASSERT_TRUE(notifier.value()->show(*toast.value()));
+  ASSERT_EQ(server.received().size(), 1u);
+  EXPECT_EQ(server.received()[0].summary, "a & b");
+  EXPECT_EQ(server.received()[0].body, "x &lt;b&gt; &amp; y");
+}
+
+class FreedesktopToastsOnHastyServer : public testing::Test {
+ protected:
+  Activations activations;
+  FakeNotificationServer server{ServerOptions{.click_before_reply = true}};
+  FreedesktopToastPlatform platform;
+};
+
+TEST_F(FreedesktopToastsOnHastyServer, ClickArrivingBeforeTheNotifyAnswerIsNotLost) {
+  ASSERT_TRUE(server.owns_name());
+  auto xml = platform.create_xml_document();
+  ASSERT_TRUE(xml && xml.value()->load_xml(toast_document("t", "b")));
+  auto toast = platform.create_toast(*xml.value());
+  ASSERT_TRUE(toast && toast.value()->add_activated(activations.handler("early")));
+  auto notifier = platform.create_notifier(kAppId);
+  ASSERT_TRUE(notifier && notifier.value()->show(*toast.value()));
+  EXPECT_EQ(activations.wait_for(1).size(), 1u);
+}
+
+TEST(FreedesktopToastsWithoutServer, ShowFails) {
+  FreedesktopToastPlatform platform;
+  auto xml = platform.create_xml_document();
+  ASSERT_TRUE(xml && xml.value()->load_xml(toast_document("t", "b")));
+  auto toast = platform.create_toast(*xml.value());
+  auto notifier = platform.create_notifier(kAppId);
+  ASSERT_TRUE(toast && notifier);
+  EXPECT_FALSE(notifier.value()->show(*toast.value()));
+}
+
+// Run with no session bus at all.
+TEST(FreedesktopToastsWithoutBus, NotifierCannotBeCreated) {
+  FreedesktopToastPlatform platform;
+  EXPECT_FALSE(platform.create_notifier(kAppId));
+}
+
+}  // namespace
+}  // namespace corvanta::linux_platform
