@@ -7,9 +7,11 @@
 
   // Kept writable: the shell wraps openUrl and marks the module.
   api.opener = {
+    // `withProgram` names a program only as a text; anything else (an options object, null) opens the
+    // URL with the desktop's default handler.
     openUrl: function (url, withProgram) {
       var args = { url: url };
-      if (withProgram !== undefined) args.with = withProgram;
+      if (typeof withProgram === 'string') args.with = withProgram;
       return invoke('plugin:opener|open_url', args);
     },
     revealItemInDir: function (path) {

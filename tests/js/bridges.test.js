@@ -46,9 +46,9 @@ test('evaluating the six scripts twice installs each bridge once and probes twic
     ]
   );
 
-  // One wrapping: the sanitised call reaches the native side once, without the app member.
+  // One wrapping: the sanitised call reaches the native side once, with no program named.
   await w.__corvanta.opener.openUrl('https://example.test/', { app: 'use_default' });
-  assert.deepEqual(calls.slice(2).map((c) => [c.cmd, c.payload]), [['plugin:opener|open_url', { url: 'https://example.test/', with: {} }]]);
+  assert.deepEqual(calls.slice(2).map((c) => [c.cmd, c.payload]), [['plugin:opener|open_url', { url: 'https://example.test/' }]]);
   assert.deepEqual(page.errors, []);
 });
 
