@@ -31,20 +31,21 @@ fw::Capability main_window_access(const BuiltInTexts& texts) {
 }
 
 fw::Result<fw::AccessRules> build_access_rules(const BuiltInTexts& texts) {
+  fw::PermissionDefinitions framework[] = {fw::core_permission_definitions(), fw::notification_permission_definitions(),
+                                           fw::opener_permission_definitions()};
+  const auto application = application_permission_definitions();
+  auto table = fw::compile_grant_table({&framework[0], &framework[1], &framework[2], &application},
+                                       {main_window_access(texts)});
+  if (!table) return table.error();
+
+  // The record keeps the framework's and the plugins' definitions; the application's took part only in
+  // the compilation.
   fw::AccessRules rules;
-  for (auto definitions : {fw::core_permission_definitions(), fw::notification_permission_definitions(),
-                           fw::opener_permission_definitions()}) {
+  for (auto& definitions : framework) {
     std::move(definitions.permissions.begin(), definitions.permissions.end(), std::back_inserter(rules.permissions));
     std::move(definitions.permissionSets.begin(), definitions.permissionSets.end(),
               std::back_inserter(rules.permissionSets));
   }
-  // The application's own permissions take part in the compilation; the record keeps the framework's.
-  fw::PermissionDefinitions all{rules.permissions, rules.permissionSets};
-  auto application = application_permission_definitions();
-  std::move(application.permissions.begin(), application.permissions.end(), std::back_inserter(all.permissions));
-
-  auto table = fw::compile_grant_table(all, {main_window_access(texts)});
-  if (!table) return table.error();
   rules.table = std::move(table).value();
   return rules;
 }

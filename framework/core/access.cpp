@@ -100,8 +100,7 @@ AccessVerdict AccessControl::check(const CallInfo& call) const {
     if (page) return;
     page.emplace(Url::parse(call.page_url));
     if (!page->ok()) return;
-    const Origin origin = page->value().origin();
-    for (const auto& candidate : state.local_origins) local = local || candidate == origin;
+    for (const auto& candidate : state.local_origins) local = local || page->value().has_origin(candidate);
   };
   const auto labels_match = [&](const CommandGrant& grant) {
     for (const auto& pattern : grant.webviewPatterns) {

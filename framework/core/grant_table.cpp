@@ -8,9 +8,18 @@ namespace {
 
 class Expander {
  public:
-  explicit Expander(const PermissionDefinitions& definitions) {
-    for (const auto& p : definitions.permissions) permissions_.emplace(p.identifier, &p);
-    for (const auto& s : definitions.permissionSets) sets_.emplace(s.identifier, &s);
+  explicit Expander(const std::vector<const PermissionDefinitions*>& definitions) {
+    std::size_t permissions = 0, sets = 0;
+    for (const auto* d : definitions) {
+      permissions += d->permissions.size();
+      sets += d->permissionSets.size();
+    }
+    permissions_.reserve(permissions);
+    sets_.reserve(sets);
+    for (const auto* d : definitions) {
+      for (const auto& p : d->permissions) permissions_.emplace(p.identifier, &p);
+      for (const auto& s : d->permissionSets) sets_.emplace(s.identifier, &s);
+    }
   }
 
   // Appends the single permissions `identifier` stands for, sets expanded in their order.
@@ -72,7 +81,7 @@ Result<std::vector<CommandGrant>> grant_run(const Capability& capability) {
 
 }  // namespace
 
-Result<CommandGrantTable> compile_grant_table(const PermissionDefinitions& definitions,
+Result<CommandGrantTable> compile_grant_table(const std::vector<const PermissionDefinitions*>& definitions,
                                               const std::vector<Capability>& capabilities) {
   const Expander expander(definitions);
   CommandGrantTable table;

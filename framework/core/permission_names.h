@@ -9,15 +9,21 @@
 
 namespace corvanta::fw::permission_names {
 
-// "start_dragging" -> "allow-start-dragging".
-inline std::string allow_identifier(std::string_view command) {
-  std::string id = "allow-";
+// "core:window:" + "start_dragging" -> "core:window:allow-start-dragging".
+inline std::string allow_identifier(std::string_view prefix, std::string_view command) {
+  std::string id;
+  id.reserve(prefix.size() + 6 + command.size());
+  id.append(prefix).append("allow-");
   for (char c : command) id += c == '_' ? '-' : c;
   return id;
 }
 
+// "window" + "hide" -> "plugin:window|hide".
 inline std::string full_command(std::string_view plugin, std::string_view command) {
-  return "plugin:" + std::string(plugin) + "|" + std::string(command);
+  std::string name;
+  name.reserve(8 + plugin.size() + command.size());
+  name.append("plugin:").append(plugin).append("|").append(command);
+  return name;
 }
 
 // One "<prefix>allow-<command>" permission per command of `plugin`, and a default set of `granted`.
@@ -25,14 +31,16 @@ inline void add_plugin(PermissionDefinitions& out, std::string_view prefix, std:
                        std::initializer_list<std::string_view> granted,
                        std::initializer_list<std::string_view> not_granted) {
   PermissionSet defaults{std::string(prefix) + "default", {}};
+  defaults.permissions.reserve(granted.size());
+  out.permissions.reserve(out.permissions.size() + granted.size() + not_granted.size());
   for (auto command : granted) {
-    auto id = std::string(prefix) + allow_identifier(command);
-    out.permissions.push_back({id, {full_command(plugin, command)}, std::nullopt});
-    defaults.permissions.push_back(std::move(id));
+    auto& permission = out.permissions.emplace_back(Permission{allow_identifier(prefix, command), {}, std::nullopt});
+    permission.commands.push_back(full_command(plugin, command));
+    defaults.permissions.push_back(permission.identifier);
   }
   for (auto command : not_granted) {
-    out.permissions.push_back({std::string(prefix) + allow_identifier(command), {full_command(plugin, command)},
-                               std::nullopt});
+    auto& permission = out.permissions.emplace_back(Permission{allow_identifier(prefix, command), {}, std::nullopt});
+    permission.commands.push_back(full_command(plugin, command));
   }
   out.permissionSets.push_back(std::move(defaults));
 }

@@ -100,8 +100,8 @@ std::vector<std::string_view> split_dots(std::string_view host) {
 }
 
 bool ends_in_a_number(std::string_view host) {
-  const auto parts = split_dots(host);
-  const std::string_view last = parts.back();
+  if (host.size() > 1 && host.back() == '.') host.remove_suffix(1);
+  const std::string_view last = host.substr(host.rfind('.') + 1);
   if (last.empty()) return false;
   if (std::all_of(last.begin(), last.end(), is_digit)) return true;
   return last.size() >= 2 && last[0] == '0' && (last[1] == 'x' || last[1] == 'X') &&
@@ -179,56 +179,71 @@ std::string Origin::serialize() const {
   return out;
 }
 
-std::string Url::port_text() const { return port_ ? std::to_string(*port_) : std::string(); }
+std::optional<std::string_view> Url::query() const {
+  if (query_begin_ == kNone) return std::nullopt;
+  return view(query_begin_, fragment_begin_ == kNone ? href_.size() : fragment_begin_ - 1);
+}
 
+std::optional<std::string_view> Url::fragment() const {
+  if (fragment_begin_ == kNone) return std::nullopt;
+  return view(fragment_begin_, href_.size());
+}
+
+// Builds the serialisation from left to right and records where each component lies in it.
 class UrlParser {
  public:
   static Result<Url> parse(std::string_view original);
 
  private:
-  static Status parse_authority(Url& url, std::string_view authority, std::string_view input);
-  static Status parse_host(Url& url, std::string_view host, std::string_view input);
-  static void parse_segmented_path(Url& url, std::string_view path);
-  static void serialize(Url& url);
+  explicit UrlParser(std::string_view original) : original_(original) {}
+  Error error(std::string_view why) const { return fw::error(original_, why); }
+  Status parse_authority(std::string_view authority);
+  Status parse_host(std::string_view host);
+  void parse_segmented_path(std::string_view path);
+
+  Url url_;
+  std::string_view original_;
 };
 
 Result<Url> Url::parse(std::string_view input) { return UrlParser::parse(input); }
 
 Result<Url> UrlParser::parse(std::string_view original) {
+  UrlParser parser(original);
+  Url& url = parser.url_;
   // Leading and trailing C0 controls and spaces go; tabs and newlines anywhere go.
-  std::string_view trimmed = original;
-  while (!trimmed.empty() && static_cast<unsigned char>(trimmed.front()) <= 0x20) trimmed.remove_prefix(1);
-  while (!trimmed.empty() && static_cast<unsigned char>(trimmed.back()) <= 0x20) trimmed.remove_suffix(1);
+  std::string_view input = original;
+  while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
+  while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
   std::string cleaned;
-  cleaned.reserve(trimmed.size());
-  for (char c : trimmed) {
-    if (c != '\t' && c != '\n' && c != '\r') cleaned += c;
+  if (input.find_first_of("\t\n\r") != std::string_view::npos) {
+    for (char c : input) {
+      if (c != '\t' && c != '\n' && c != '\r') cleaned += c;
+    }
+    input = cleaned;
   }
-  std::string_view rest = cleaned;
 
-  Url url;
   std::size_t colon = 0;
-  if (rest.empty() || !is_alpha(rest[0])) return error(original, "not an absolute URL (no scheme)");
-  while (colon < rest.size() && (is_alpha(rest[colon]) || is_digit(rest[colon]) || rest[colon] == '+' ||
-                                 rest[colon] == '-' || rest[colon] == '.')) {
+  if (input.empty() || !is_alpha(input[0])) return parser.error("not an absolute URL (no scheme)");
+  while (colon < input.size() && (is_alpha(input[colon]) || is_digit(input[colon]) || input[colon] == '+' ||
+                                  input[colon] == '-' || input[colon] == '.')) {
     ++colon;
   }
-  if (colon == rest.size() || rest[colon] != ':') return error(original, "not an absolute URL (no scheme)");
-  url.scheme_.assign(rest.substr(0, colon));
-  std::transform(url.scheme_.begin(), url.scheme_.end(), url.scheme_.begin(), to_lower);
-  if (url.scheme_ == "file") return error(original, "file URLs are not supported");
-  url.special_ = is_special_scheme(url.scheme_);
-  rest.remove_prefix(colon + 1);
+  if (colon == input.size() || input[colon] != ':') return parser.error("not an absolute URL (no scheme)");
+  std::string& href = url.href_;
+  href.reserve(input.size() + 8);
+  for (char c : input.substr(0, colon)) href += to_lower(c);
+  url.scheme_end_ = href.size();
+  if (url.scheme() == "file") return parser.error("file URLs are not supported");
+  url.special_ = is_special_scheme(url.scheme());
+  href += ':';
+  std::string_view rest = input.substr(colon + 1);
 
   // The fragment and the query end the URL; take them off first.
-  std::string_view fragment, query;
-  bool has_fragment = false, has_query = false;
+  std::optional<std::string_view> fragment, query;
   if (auto hash = rest.find('#'); hash != std::string_view::npos) {
     fragment = rest.substr(hash + 1);
-    has_fragment = true;
     rest = rest.substr(0, hash);
   }
-
   const auto is_separator = [&](char c) { return c == '/' || (url.special_ && c == '\\'); };
   if (url.special_) {
     while (!rest.empty() && is_separator(rest.front())) rest.remove_prefix(1);
@@ -237,155 +252,169 @@ Result<Url> UrlParser::parse(std::string_view original) {
     rest.remove_prefix(2);
     url.has_authority_ = true;
   }
-
   std::string_view path = rest;
   if (url.has_authority_) {
     std::size_t end = 0;
     while (end < rest.size() && !is_separator(rest[end]) && rest[end] != '?') ++end;
-    if (auto status = parse_authority(url, rest.substr(0, end), original); !status) return status.error();
+    href += "//";
+    if (auto status = parser.parse_authority(rest.substr(0, end)); !status) return status.error();
     path = rest.substr(end);
+  } else {
+    url.username_begin_ = url.username_end_ = url.password_begin_ = url.password_end_ = href.size();
+    url.host_begin_ = url.host_end_ = url.port_begin_ = url.port_end_ = href.size();
   }
   if (auto q = path.find('?'); q != std::string_view::npos) {
     query = path.substr(q + 1);
-    has_query = true;
     path = path.substr(0, q);
   }
 
-  if (url.special_ || (!path.empty() && path.front() == '/') || url.has_authority_) {
-    parse_segmented_path(url, path);
+  url.path_begin_ = href.size();
+  if (url.special_ || url.has_authority_ || (!path.empty() && path.front() == '/')) {
+    parser.parse_segmented_path(path);
+    if (!url.has_authority_ && std::string_view(href).substr(url.path_begin_).starts_with("//")) {
+      href.insert(url.path_begin_, "/.");  // keeps a path that starts with "//" from reading as an authority
+      url.path_begin_ += 2;
+    }
   } else {
-    url.path_ = percent::encode(path, percent::c0_control);  // an opaque path, e.g. "mailto:a@b"
+    percent::encode_into(href, path, percent::c0_control);  // an opaque path, e.g. "mailto:a@b"
   }
-  if (has_query) url.query_ = percent::encode(query, url.special_ ? percent::special_query : percent::query);
-  if (has_fragment) url.fragment_ = percent::encode(fragment, percent::fragment);
-  serialize(url);
-  return url;
+  url.path_end_ = href.size();
+  if (query) {
+    href += '?';
+    url.query_begin_ = href.size();
+    percent::encode_into(href, *query, url.special_ ? percent::special_query : percent::query);
+  }
+  if (fragment) {
+    href += '#';
+    url.fragment_begin_ = href.size();
+    percent::encode_into(href, *fragment, percent::fragment);
+  }
+  return std::move(parser.url_);
 }
 
-Status UrlParser::parse_authority(Url& url, std::string_view authority, std::string_view input) {
+Status UrlParser::parse_authority(std::string_view authority) {
+  Url& url = url_;
+  std::string& href = url.href_;
   std::string_view host_port = authority;
+  std::string_view username, password;
   if (auto at = authority.rfind('@'); at != std::string_view::npos) {
     const std::string_view userinfo = authority.substr(0, at);
     host_port = authority.substr(at + 1);
     const auto colon = userinfo.find(':');
-    url.username_ = percent::encode(userinfo.substr(0, colon), percent::userinfo);
-    if (colon != std::string_view::npos) url.password_ = percent::encode(userinfo.substr(colon + 1), percent::userinfo);
+    username = userinfo.substr(0, colon);
+    if (colon != std::string_view::npos) password = userinfo.substr(colon + 1);
   }
+  url.username_begin_ = href.size();
+  percent::encode_into(href, username, percent::userinfo);
+  url.username_end_ = href.size();
+  if (!password.empty()) href += ':';
+  url.password_begin_ = href.size();
+  percent::encode_into(href, password, percent::userinfo);
+  url.password_end_ = href.size();
+  const bool has_credentials = url.username_end_ != url.username_begin_ || url.password_end_ != url.password_begin_;
+  if (has_credentials) href += '@';
+
   std::string_view host = host_port;
-  std::string_view port;
-  bool has_port = false;
+  std::optional<std::string_view> port;
   std::size_t search_from = 0;
   if (!host_port.empty() && host_port.front() == '[') {
     search_from = host_port.find(']');
-    if (search_from == std::string_view::npos) return error(input, "unterminated IPv6 address");
+    if (search_from == std::string_view::npos) return error("unterminated IPv6 address");
   }
   if (auto colon = host_port.find(':', search_from); colon != std::string_view::npos) {
     host = host_port.substr(0, colon);
     port = host_port.substr(colon + 1);
-    has_port = true;
   }
-  if (auto status = parse_host(url, host, input); !status) return status;
-  if (has_port && !port.empty()) {
-    if (!std::all_of(port.begin(), port.end(), is_digit)) return error(input, "invalid port");
+  url.host_begin_ = href.size();
+  if (auto status = parse_host(host); !status) return status;
+  url.host_end_ = href.size();
+  if (url.host_end_ == url.host_begin_ && has_credentials) return error("credentials without a host");
+  if (port && !port->empty()) {
+    if (!std::all_of(port->begin(), port->end(), is_digit)) return error("invalid port");
     unsigned long value = 0;
-    for (char c : port) {
+    for (char c : *port) {
       value = value * 10 + static_cast<unsigned long>(c - '0');
-      if (value > 65535) return error(input, "port out of range");
+      if (value > 65535) return error("port out of range");
     }
-    if (url.host_.empty()) return error(input, "port without a host");
-    if (default_port(url.scheme_) != value) url.port_ = static_cast<std::uint16_t>(value);
+    if (url.host_end_ == url.host_begin_) return error("port without a host");
+    if (default_port(url.scheme()) != value) {
+      url.port_ = static_cast<std::uint16_t>(value);
+      href += ':';
+      url.port_begin_ = href.size();
+      href += std::to_string(value);
+      url.port_end_ = href.size();
+      return {};
+    }
   }
-  if (url.host_.empty() && (!url.username_.empty() || !url.password_.empty())) {
-    return error(input, "credentials without a host");
-  }
+  url.port_begin_ = url.port_end_ = href.size();
   return {};
 }
 
-Status UrlParser::parse_host(Url& url, std::string_view host, std::string_view input) {
+Status UrlParser::parse_host(std::string_view host) {
+  std::string& href = url_.href_;
   if (!host.empty() && host.front() == '[') {
-    if (host.back() != ']') return error(input, "invalid IPv6 address");
+    if (host.back() != ']') return error("invalid IPv6 address");
     auto ipv6 = parse_ipv6(host.substr(1, host.size() - 2));
-    if (!ipv6) return error(input, "invalid IPv6 address");
-    url.host_ = std::move(*ipv6);
+    if (!ipv6) return error("invalid IPv6 address");
+    href += *ipv6;
     return {};
   }
-  if (!url.special_) {
+  if (!url_.special_) {
     // An opaque host keeps its letter case; only its forbidden code points are checked.
     for (char c : host) {
       if (c != '%' && is_forbidden_host_code_point(static_cast<unsigned char>(c))) {
-        return error(input, "forbidden character in host");
+        return error("forbidden character in host");
       }
     }
-    url.host_ = percent::encode(host, percent::c0_control);
+    percent::encode_into(href, host, percent::c0_control);
     return {};
   }
-  if (host.empty()) return error(input, "empty host");
-  std::string domain = percent_decode(host);
-  for (char& c : domain) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x80) return error(input, "non-ASCII host names are not supported");
-    if (is_forbidden_domain_code_point(u)) return error(input, "forbidden character in host");
-    c = to_lower(c);
+  std::string decoded;
+  if (host.find('%') != std::string_view::npos) {
+    decoded = percent_decode(host);
+    host = decoded;
   }
+  if (host.empty()) return error("empty host");
+  const std::size_t begin = href.size();
+  for (char c : host) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80) return error("non-ASCII host names are not supported");
+    if (is_forbidden_domain_code_point(u)) return error("forbidden character in host");
+    href += to_lower(c);
+  }
+  const std::string_view domain = std::string_view(href).substr(begin);
   if (ends_in_a_number(domain)) {
     auto ipv4 = parse_ipv4(domain);
-    if (!ipv4) return error(input, "invalid IPv4 address");
-    domain = std::move(*ipv4);
+    if (!ipv4) return error("invalid IPv4 address");
+    href.resize(begin);
+    href += *ipv4;
   }
-  url.host_ = std::move(domain);
   return {};
 }
 
-void UrlParser::parse_segmented_path(Url& url, std::string_view path) {
-  const auto is_separator = [&](char c) { return c == '/' || (url.special_ && c == '\\'); };
-  if (path.empty()) {
-    url.path_ = url.special_ ? "/" : "";
-    return;
-  }
-  if (is_separator(path.front())) path.remove_prefix(1);
-  std::vector<std::string_view> segments;
+void UrlParser::parse_segmented_path(std::string_view path) {
+  std::string& href = url_.href_;
+  const std::size_t begin = href.size();
+  const auto is_separator = [&](char c) { return c == '/' || (url_.special_ && c == '\\'); };
+  if (!path.empty() && is_separator(path.front())) path.remove_prefix(1);
+  else if (path.empty() && !url_.special_) return;
   for (;;) {
     std::size_t end = 0;
     while (end < path.size() && !is_separator(path[end])) ++end;
     const std::string_view segment = path.substr(0, end);
     const bool at_end = end == path.size();
     if (is_double_dot(segment)) {
-      if (!segments.empty()) segments.pop_back();
-      if (at_end) segments.emplace_back();
+      if (href.size() > begin) href.resize(href.rfind('/'));
+      if (at_end) href += '/';
     } else if (is_single_dot(segment)) {
-      if (at_end) segments.emplace_back();
+      if (at_end) href += '/';
     } else {
-      segments.push_back(segment);
+      href += '/';
+      percent::encode_into(href, segment, percent::path);
     }
     if (at_end) break;
     path.remove_prefix(end + 1);
   }
-  url.path_.clear();
-  for (auto segment : segments) {
-    url.path_ += '/';
-    percent::encode_into(url.path_, segment, percent::path);
-  }
-  if (url.path_.empty() && url.special_) url.path_ = "/";
-}
-
-void UrlParser::serialize(Url& url) {
-  std::string& out = url.href_;
-  out = url.scheme_ + ":";
-  if (url.has_authority_) {
-    out += "//";
-    if (!url.username_.empty() || !url.password_.empty()) {
-      out += url.username_;
-      if (!url.password_.empty()) out += ":" + url.password_;
-      out += '@';
-    }
-    out += url.host_;
-    if (url.port_) out += ":" + std::to_string(*url.port_);
-  } else if (url.path_.starts_with("//")) {
-    out += "/.";  // keeps a path that starts with "//" from reading as an authority
-  }
-  out += url.path_;
-  if (url.query_) out += "?" + *url.query_;
-  if (url.fragment_) out += "#" + *url.fragment_;
 }
 
 }  // namespace corvanta::fw

@@ -164,7 +164,8 @@ TEST(GrantTable, RefusedCommandsAreKnownPermissionsWithoutAnEntry) {
 TEST(GrantTable, UnknownPermissionFailsTheCompilation) {
   fw::Capability capability = main_window_access(built_in_texts());
   capability.permissions = {"core:default", "core:window:allow-teleport"};
-  const auto table = fw::compile_grant_table(fw::core_permission_definitions(), {capability});
+  const auto core = fw::core_permission_definitions();
+  const auto table = fw::compile_grant_table({&core}, {capability});
   ASSERT_FALSE(table);
   EXPECT_EQ(table.error().message, "unknown permission 'core:window:allow-teleport' in capability 'main-window-access'");
 }

@@ -39,7 +39,7 @@ PermissionDefinitions opener_permission_definitions();
 // admitted command one local grant (when the capability admits local content) and one remote grant
 // per URL pattern. Scope-only permissions add their rules to their plugin's entry of
 // `scopesByPlugin`. Fails on an unknown permission or a pattern that does not compile.
-Result<CommandGrantTable> compile_grant_table(const PermissionDefinitions& definitions,
+Result<CommandGrantTable> compile_grant_table(const std::vector<const PermissionDefinitions*>& definitions,
                                               const std::vector<Capability>& capabilities);
 
 }  // namespace corvanta::fw

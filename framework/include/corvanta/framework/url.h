@@ -21,39 +21,49 @@ struct Origin {
   std::string serialize() const;  // "https://host" or "app://localhost:8080"
 };
 
+// Components are views into the serialisation, which the URL owns.
 class Url {
  public:
   // Parses an absolute URL; the error says why the text is not one.
   static Result<Url> parse(std::string_view input);
 
-  const std::string& scheme() const { return scheme_; }  // lower case, without ":"
-  const std::string& username() const { return username_; }
-  const std::string& password() const { return password_; }
+  std::string_view scheme() const { return view(0, scheme_end_); }  // lower case, without ":"
+  std::string_view username() const { return view(username_begin_, username_end_); }
+  std::string_view password() const { return view(password_begin_, password_end_); }
   bool has_authority() const { return has_authority_; }
-  const std::string& host() const { return host_; }  // serialised host; empty without authority
+  std::string_view host() const { return view(host_begin_, host_end_); }  // empty without authority
   std::optional<std::uint16_t> port() const { return port_; }  // absent for the scheme's default
-  // The port as URL patterns see it: digits, or the empty text for no/default port.
-  std::string port_text() const;
-  const std::string& path() const { return path_; }  // "/" at least for http/https
-  const std::optional<std::string>& query() const { return query_; }      // without "?"
-  const std::optional<std::string>& fragment() const { return fragment_; }  // without "#"
+  // The port as URL patterns see it: digits, or the empty text for no or the default port.
+  std::string_view port_text() const { return view(port_begin_, port_end_); }
+  std::string_view path() const { return view(path_begin_, path_end_); }  // "/" at least for http/https
+  std::optional<std::string_view> query() const;     // without "?"
+  std::optional<std::string_view> fragment() const;  // without "#"
   bool is_special() const { return special_; }
 
-  Origin origin() const { return Origin{scheme_, host_, port_}; }
+  Origin origin() const { return Origin{std::string(scheme()), std::string(host()), port_}; }
+  bool has_origin(const Origin& origin) const {
+    return port_ == origin.port && scheme() == origin.scheme && host() == origin.host;
+  }
   const std::string& serialize() const { return href_; }
 
   bool operator==(const Url& other) const { return href_ == other.href_; }
 
  private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::string_view view(std::size_t begin, std::size_t end) const {
+    return std::string_view(href_).substr(begin, end - begin);
+  }
+
   std::string href_;
-  std::string scheme_;
-  std::string username_;
-  std::string password_;
-  std::string host_;
+  std::size_t scheme_end_ = 0;
+  std::size_t username_begin_ = 0, username_end_ = 0;
+  std::size_t password_begin_ = 0, password_end_ = 0;
+  std::size_t host_begin_ = 0, host_end_ = 0;
+  std::size_t port_begin_ = 0, port_end_ = 0;
+  std::size_t path_begin_ = 0, path_end_ = 0;
+  std::size_t query_begin_ = kNone;     // after "?"
+  std::size_t fragment_begin_ = kNone;  // after "#"
   std::optional<std::uint16_t> port_;
-  std::string path_;
-  std::optional<std::string> query_;
-  std::optional<std::string> fragment_;
   bool has_authority_ = false;
   bool special_ = false;
 
