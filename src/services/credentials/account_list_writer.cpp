@@ -4,7 +4,11 @@
 namespace corvanta::services {
 
 std::string write_account_list(const AccountList& accounts) {
-  std::string text = "[";
+  std::size_t size = 2;
+  for (const auto& account : accounts) size += account.size() + 3;
+  std::string text;
+  text.reserve(size);
+  text += '[';
   for (std::size_t i = 0; i < accounts.size(); ++i) {
     if (i > 0) text += ',';
     append_json_string_literal(text, accounts[i]);
