@@ -41,6 +41,13 @@ fw::Result<fw::AccessRules> build_access_rules(const BuiltInTexts& texts) {
   // The record keeps the framework's and the plugins' definitions; the application's took part only in
   // the compilation.
   fw::AccessRules rules;
+  std::size_t permissions = 0, sets = 0;
+  for (const auto& definitions : framework) {
+    permissions += definitions.permissions.size();
+    sets += definitions.permissionSets.size();
+  }
+  rules.permissions.reserve(permissions);
+  rules.permissionSets.reserve(sets);
   for (auto& definitions : framework) {
     std::move(definitions.permissions.begin(), definitions.permissions.end(), std::back_inserter(rules.permissions));
     std::move(definitions.permissionSets.begin(), definitions.permissionSets.end(),

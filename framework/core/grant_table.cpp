@@ -1,46 +1,65 @@
 #include <memory>
-#include <unordered_map>
 
 #include "corvanta/framework/permissions.h"
 
 namespace corvanta::fw {
 namespace {
 
+// Finds permissions and sets by identifier: one open-addressing table in a single allocation, since
+// the lookup is built once per compilation over a few hundred identifiers.
 class Expander {
  public:
   explicit Expander(const std::vector<const PermissionDefinitions*>& definitions) {
-    std::size_t permissions = 0, sets = 0;
+    std::size_t count = 0;
+    for (const auto* d : definitions) count += d->permissions.size() + d->permissionSets.size();
+    std::size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    slots_.resize(size);
     for (const auto* d : definitions) {
-      permissions += d->permissions.size();
-      sets += d->permissionSets.size();
-    }
-    permissions_.reserve(permissions);
-    sets_.reserve(sets);
-    for (const auto* d : definitions) {
-      for (const auto& p : d->permissions) permissions_.emplace(p.identifier, &p);
-      for (const auto& s : d->permissionSets) sets_.emplace(s.identifier, &s);
+      for (const auto& p : d->permissions) insert({p.identifier, &p, nullptr});
+      for (const auto& s : d->permissionSets) insert({s.identifier, nullptr, &s});
     }
   }
 
   // Appends the single permissions `identifier` stands for, sets expanded in their order.
   Status expand(std::string_view identifier, std::vector<const Permission*>& out, int depth = 0) const {
     if (depth > 8) return Error{"permission set '" + std::string(identifier) + "' nests too deeply"};
-    if (auto set = sets_.find(identifier); set != sets_.end()) {
-      for (const auto& member : set->second->permissions) {
+    const Slot& slot = slots_[index_of(identifier)];
+    if (slot.set) {
+      for (const auto& member : slot.set->permissions) {
         if (auto status = expand(member, out, depth + 1); !status) return status;
       }
       return {};
     }
-    if (auto permission = permissions_.find(identifier); permission != permissions_.end()) {
-      out.push_back(permission->second);
+    if (slot.permission) {
+      out.push_back(slot.permission);
       return {};
     }
     return Error{"unknown permission '" + std::string(identifier) + "'"};
   }
 
  private:
-  std::unordered_map<std::string_view, const Permission*> permissions_;
-  std::unordered_map<std::string_view, const PermissionSet*> sets_;
+  struct Slot {
+    std::string_view identifier;
+    const Permission* permission = nullptr;
+    const PermissionSet* set = nullptr;
+  };
+
+  // The first definition of an identifier wins.
+  void insert(const Slot& entry) {
+    Slot& slot = slots_[index_of(entry.identifier)];
+    if (!slot.permission && !slot.set) slot = entry;
+  }
+  // The slot holding `identifier`, or the empty slot where it would go.
+  std::size_t index_of(std::string_view identifier) const {
+    std::size_t i = std::hash<std::string_view>{}(identifier) & (slots_.size() - 1);
+    while ((slots_[i].permission || slots_[i].set) && slots_[i].identifier != identifier) {
+      i = (i + 1) & (slots_.size() - 1);
+    }
+    return i;
+  }
+
+  std::vector<Slot> slots_;
 };
 
 // "opener:allow-default-urls" -> "opener"; "core:window:allow-x" -> "window".
