@@ -41,6 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"https://app.localhost:8443/", "https://app.localhost:8443/", "app.localhost", "8443", "/"},
         Accepted{"http://localhost:1420/", "http://localhost:1420/", "localhost", "1420", "/"},
         Accepted{"http://a.example:/", "http://a.example/", "a.example", "", "/"},
+        Accepted{"http://a.example:0080/", "http://a.example/", "a.example", "", "/"},
+        Accepted{"http://a.example:08080/", "http://a.example:8080/", "a.example", "8080", "/"},
+        Accepted{"https://%41pp.example/", "https://app.example/", "app.example", "", "/"},
+        Accepted{"https://a.example/a//..", "https://a.example/a/", "a.example", "", "/a/"},
         Accepted{"http://127.0.0.1:1420/", "http://127.0.0.1:1420/", "127.0.0.1", "1420", "/"},
         Accepted{"http://0x7f.1/", "http://127.0.0.1/", "127.0.0.1", "", "/"},
         Accepted{"http://2130706433/", "http://127.0.0.1/", "127.0.0.1", "", "/"},
@@ -108,6 +112,21 @@ TEST(Url, OriginIsSchemeHostAndNonDefaultPort) {
   auto local = Url::parse("app://localhost:8080/index.html");
   ASSERT_TRUE(local);
   EXPECT_EQ(local.value().origin().serialize(), "app://localhost:8080");
+}
+
+TEST(Url, ComponentsAreViewsOfTheSerialisation) {
+  auto url = Url::parse("HTTPS://User:Pw@App.Example:8443/a/b?c=d#e");
+  ASSERT_TRUE(url);
+  const auto& u = url.value();
+  EXPECT_EQ(u.serialize(), "https://User:Pw@app.example:8443/a/b?c=d#e");
+  EXPECT_EQ(u.scheme(), "https");
+  EXPECT_EQ(u.username(), "User");
+  EXPECT_EQ(u.password(), "Pw");
+  EXPECT_EQ(u.host(), "app.example");
+  EXPECT_EQ(u.port(), 8443);
+  EXPECT_EQ(u.path(), "/a/b");
+  EXPECT_EQ(u.query(), "c=d");
+  EXPECT_EQ(u.fragment(), "e");
 }
 
 TEST(Url, KeepsQueryAndFragmentPresenceApart) {
