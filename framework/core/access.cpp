@@ -20,8 +20,7 @@ bool same_key(std::string_view expected, std::string_view received) {
 // One scope value of the URL opener: {"url": glob, "app": optional program}.
 struct OpenerScopeValue {
   std::optional<GlobPattern> url;  // absent: the value is malformed
-  std::optional<std::string> program;
-  bool any_program = false;
+  std::optional<std::string> program;  // the one program the value admits; none: only the default handler
 
   explicit OpenerScopeValue(const nlohmann::json& value) {
     if (!value.is_object()) return;
@@ -30,16 +29,12 @@ struct OpenerScopeValue {
     auto glob = GlobPattern::compile(found->get<std::string>());
     if (!glob) return;
     url = std::move(glob).value();
-    if (const auto app = value.find("app"); app != value.end()) {
-      if (app->is_string()) program = app->get<std::string>();
-      any_program = app->is_boolean() && app->get<bool>();
-    }
+    if (const auto app = value.find("app"); app != value.end() && app->is_string()) program = app->get<std::string>();
   }
 
   bool matches(std::string_view text, std::optional<std::string_view> with) const {
     if (!url || !url->matches(text)) return false;
-    if (!with) return true;
-    return any_program || (program && *program == *with);
+    return with ? program == *with : !program;
   }
 };
 

@@ -67,6 +67,7 @@ TEST(OpenUrlScopeRules, AValueNamingAProgramAdmitsOnlyThatProgram) {
   const AccessControl control(table, {}, "k");
   EXPECT_TRUE(control.check_open_url("https://a.example/", "firefox"));
   EXPECT_FALSE(control.check_open_url("https://a.example/", "chromium"));
+  EXPECT_FALSE(control.check_open_url("https://a.example/", std::nullopt));
 }
 
 }  // namespace
