@@ -30,20 +30,20 @@ std::string target_name_for(std::string_view user) {
 
 }  // namespace
 
-CredentialEntry::CredentialEntry(fw::CredentialStore& store, std::string user) : store_(&store), user_(std::move(user)) {
+CredentialEntry::CredentialEntry(fw::CredentialStore& store, std::string_view user) : store_(&store) {
   description_.flags = 0;
   description_.type = fw::kCredTypeGeneric;
-  description_.targetName = to_utf16(target_name_for(user_));
-  description_.comment = to_utf16(comment_for(user_));
+  description_.targetName = to_utf16(target_name_for(user));
+  description_.comment = to_utf16(comment_for(user));
   description_.persist = fw::kCredPersistEnterprise;
   description_.targetAlias = u"";
-  description_.userName = to_utf16(user_);
+  description_.userName = to_utf16(user);
 }
 
 CredentialResult<CredentialEntry> open_credential_entry(fw::CredentialStore& store, std::string_view user) {
   if (user.size() > kUserNameLimitBytes) return too_long_error("user", kUserNameLimitBytes);
   if (comment_for(user).size() > kCommentLimitBytes) return too_long_error("comment", kCommentLimitBytes);
-  return CredentialEntry(store, std::string(user));
+  return CredentialEntry(store, user);
 }
 
 CredentialStatus CredentialEntry::set_password(std::string_view password) const {

@@ -20,10 +20,6 @@ inline constexpr std::uint32_t kPasswordLimitBytes = 2560;  // counted as UTF-16
 
 class CredentialEntry {
  public:
-  const std::string& user() const { return user_; }
-  // The record written for this entry, without a password.
-  const fw::GenericCredential& description() const { return description_; }
-
   // Replaces the stored password (an existing record with the same TargetName is overwritten).
   CredentialStatus set_password(std::string_view password) const;
   CredentialResult<std::string> get_password() const;
@@ -31,10 +27,10 @@ class CredentialEntry {
 
  private:
   friend CredentialResult<CredentialEntry> open_credential_entry(fw::CredentialStore& store, std::string_view user);
-  CredentialEntry(fw::CredentialStore& store, std::string user);
+  CredentialEntry(fw::CredentialStore& store, std::string_view user);
 
   fw::CredentialStore* store_;
-  std::string user_;
+  // The record written for this entry, without its password.
   fw::GenericCredential description_;
 };
 
