@@ -1,0 +1,39 @@
+#include "gtk_desktop_services.h"
+
+#include <gio/gio.h>
+
+#include "service_glib_owners.h"
+
+namespace corvanta::linux_platform {
+
+fw::Status launch_default_handler(const std::string& url) {
+  GErrorSlot error;
+  if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, error.out())) {
+    return fw::Error{"cannot open " + url + ": " + error.message()};
+  }
+  return {};
+}
+
+fw::Status send_desktop_notification(const std::string& app_name, const std::string& title, const std::string& body) {
+  for (const std::string* text : {&app_name, &title, &body}) {
+    if (!g_utf8_validate(text->data(), static_cast<gssize>(text->size()), nullptr)) {
+      return fw::Error{"notification text is not valid UTF-8"};
+    }
+  }
+  GErrorSlot error;
+  GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
+  if (!bus) return fw::Error{"no session bus: " + error.message()};
+  GVariantBuilder actions;
+  g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+  GVariantBuilder hints;
+  g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+  // Not awaited: a slow or missing notification server must not hold up the UI thread.
+  g_dbus_connection_call(bus.get(), "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                         "org.freedesktop.Notifications", "Notify",
+                         g_variant_new("(susssasa{sv}i)", app_name.c_str(), 0u, "", title.c_str(), body.c_str(),
+                                       &actions, &hints, -1),
+                         G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+  return {};
+}
+
+}  // namespace corvanta::linux_platform

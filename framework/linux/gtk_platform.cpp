@@ -1,0 +1,75 @@
+#include "corvanta/linux/gtk_platform.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "gtk_desktop_services.h"
+#include "gtk_event_loop.h"
+#include "gtk_local_scheme.h"
+#include "gtk_owners.h"
+#include "gtk_tray.h"
+#include "gtk_web_window.h"
+#include "gtk_workers.h"
+
+namespace corvanta::linux_platform {
+
+struct GtkPlatform::State {
+  GtkEventLoop loop;
+  Workers workers;
+  GObjectPtr<WebKitWebContext> web_context{webkit_web_context_new()};
+  const fw::EmbeddedAssetTable* served_assets = nullptr;
+};
+
+fw::Result<std::unique_ptr<GtkPlatform>> GtkPlatform::create() {
+  if (!gtk_init_check(nullptr, nullptr)) return fw::Error{"cannot open the display"};
+  return std::unique_ptr<GtkPlatform>(new GtkPlatform(std::make_unique<State>()));
+}
+
+GtkPlatform::GtkPlatform(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+// Queued UI tasks go first, so that workers waiting for the UI thread's answer are released, then the
+// workers are woken and joined.
+GtkPlatform::~GtkPlatform() {
+  state_->loop.close();
+  state_->workers.stop();
+}
+
+fw::EventLoop& GtkPlatform::loop() { return state_->loop; }
+
+std::vector<std::string> GtkPlatform::local_origins() const { return {std::string(kLocalOrigin)}; }
+
+std::string GtkPlatform::local_url(std::string_view app_path) const { return linux_platform::local_url(app_path); }
+
+fw::Result<std::unique_ptr<fw::NativeWindow>> GtkPlatform::create_window(fw::WindowSetup setup) {
+  if (!setup.entry) return fw::Error{"a window needs its entry"};
+  if (setup.assets && !state_->served_assets) {
+    // WebKit takes a scheme once per context; every window serves the same table.
+    register_local_scheme(state_->web_context.get(), *setup.assets);
+    state_->served_assets = setup.assets;
+  }
+  return std::unique_ptr<fw::NativeWindow>(
+      std::make_unique<GtkWebWindow>(state_->web_context.get(), std::move(setup)));
+}
+
+fw::Result<std::unique_ptr<fw::NativeMenuItem>> GtkPlatform::create_menu_item(const std::string& id,
+                                                                                const std::string& text,
+                                                                                bool enabled) {
+  return std::unique_ptr<fw::NativeMenuItem>(std::make_unique<GtkMenuEntry>(id, text, enabled));
+}
+
+fw::Result<std::unique_ptr<fw::NativeTray>> GtkPlatform::create_tray(fw::TraySetup setup) {
+  return std::unique_ptr<fw::NativeTray>(std::make_unique<GtkTray>(std::move(setup)));
+}
+
+void GtkPlatform::spawn(std::function<void()> task) { state_->workers.spawn(std::move(task)); }
+
+void GtkPlatform::sleep_for(std::chrono::nanoseconds duration) { state_->workers.sleep_for(duration); }
+
+fw::Status GtkPlatform::open_with_default_handler(const std::string& url) { return launch_default_handler(url); }
+
+fw::Status GtkPlatform::show_notification(const std::string& title, const std::string& body) {
+  const char* name = g_get_application_name();
+  return send_desktop_notification(name ? name : "", title, body);
+}
+
+}  // namespace corvanta::linux_platform

@@ -1,0 +1,171 @@
+#include "gtk_web_window.h"
+
+#include "corvanta/config/window_entry.h"
+#include "gtk_callback_guard.h"
+#include "gtk_icon.h"
+
+namespace corvanta::linux_platform {
+namespace {
+
+WebKitWebView* new_web_view(WebKitWebContext* context, WebKitUserContentManager* manager) {
+  auto* view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+#ifdef NDEBUG
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+#else
+  webkit_settings_set_enable_developer_extras(settings, TRUE);
+#endif
+  return view;
+}
+
+int logical_pixels(double value) { return value < 1 ? 1 : static_cast<int>(value + 0.5); }
+
+}  // namespace
+
+GtkWebWindow::GtkWebWindow(WebKitWebContext* context, fw::WindowSetup setup)
+    : events_(std::move(setup.events)),
+      bridge_(setup.start_scripts,
+              [this](fw::IpcMessage message) {
+                if (events_.ipc) events_.ipc(std::move(message));
+              }),
+      window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+      view_(new_web_view(context, bridge_.content_manager())) {
+  gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(view_));
+  apply_entry(setup);
+  delete_signal_ = SignalConnection(window_.get(), "delete-event", G_CALLBACK(&GtkWebWindow::on_delete), this);
+  load_changed_signal_ =
+      SignalConnection(view_, "load-changed", G_CALLBACK(&GtkWebWindow::on_load_changed), this);
+  load_failed_signal_ = SignalConnection(view_, "load-failed", G_CALLBACK(&GtkWebWindow::on_load_failed), this);
+  button_press_signal_ =
+      SignalConnection(view_, "button-press-event", G_CALLBACK(&GtkWebWindow::on_button_press), this);
+
+  gtk_widget_show(GTK_WIDGET(view_));
+  webkit_web_view_load_uri(view_, setup.url.c_str());
+  const auto& entry = *setup.entry;
+  if (entry.visible) {
+    gtk_widget_show(window_.get());
+    if (entry.focus) set_focus();
+  }
+}
+
+void GtkWebWindow::apply_entry(const fw::WindowSetup& setup) {
+  const auto& entry = *setup.entry;
+  GtkWindow* window = gtk_window();
+  gtk_window_set_title(window, entry.title.c_str());
+  const int width = logical_pixels(entry.width);
+  const int height = logical_pixels(entry.height);
+  gtk_window_set_default_size(window, width, height);
+  if (!entry.resizable) {
+    // A window the user cannot resize takes its size from its request, not from the default size.
+    gtk_widget_set_size_request(window_.get(), width, height);
+    gtk_window_set_resizable(window, FALSE);
+  }
+  if (entry.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  if (entry.maximized) gtk_window_maximize(window);  // the default size stays the restore size
+  gtk_window_set_decorated(window, entry.decorations);
+  gtk_window_set_keep_above(window, entry.alwaysOnTop);
+  gtk_window_set_skip_taskbar_hint(window, entry.skipTaskbar);
+  gtk_window_set_focus_on_map(window, entry.focus);
+  if (entry.transparent) {
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window_.get()))) {
+      gtk_widget_set_visual(window_.get(), visual);
+      gtk_widget_set_app_paintable(window_.get(), TRUE);
+    }
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view_, &clear);
+  }
+  if (setup.icon) {
+    if (auto pixbuf = pixbuf_from_icon(*setup.icon)) gtk_window_set_icon(window, pixbuf.get());
+  }
+}
+
+GtkWebWindow::~GtkWebWindow() {
+  delete_signal_.disconnect();
+  load_changed_signal_.disconnect();
+  load_failed_signal_.disconnect();
+  button_press_signal_.disconnect();
+}
+
+gboolean GtkWebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept {
+  guarded("close request", [&] {
+    auto& window = *static_cast<GtkWebWindow*>(self);
+    if (window.events_.close_requested) window.events_.close_requested();
+  });
+  // The window is never destroyed here: when the close goes ahead the framework deletes this object.
+  return TRUE;
+}
+
+void GtkWebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) noexcept {
+  guarded("page load", [&] {
+    auto& window = *static_cast<GtkWebWindow*>(self);
+    if (event == WEBKIT_LOAD_COMMITTED) window.bridge_.page_replaced();
+    if (!window.events_.page_load) return;
+    const char* uri = webkit_web_view_get_uri(view);
+    if (event == WEBKIT_LOAD_STARTED) {
+      window.failed_uri_.clear();
+      window.events_.page_load(fw::PageLoadKind::Started, uri ? uri : "");
+    }
+    if (event == WEBKIT_LOAD_FINISHED) {
+      const std::string finished = window.failed_uri_.empty() ? std::string(uri ? uri : "") : window.failed_uri_;
+      window.failed_uri_.clear();
+      window.events_.page_load(fw::PageLoadKind::Finished, finished);
+    }
+  });
+}
+
+// Handled, so WebKit shows no error page of its own: its load would report a second Finished.
+gboolean GtkWebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError*,
+                                      gpointer self) noexcept {
+  guarded("failed page load", [&] { static_cast<GtkWebWindow*>(self)->failed_uri_ = failing_uri ? failing_uri : ""; });
+  return TRUE;
+}
+
+gboolean GtkWebWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) noexcept {
+  if (event->type == GDK_BUTTON_PRESS) {
+    static_cast<GtkWebWindow*>(self)->last_press_ = Press{event->button, event->x_root, event->y_root, event->time};
+  }
+  return FALSE;
+}
+
+void GtkWebWindow::unminimize() { gtk_window_deiconify(gtk_window()); }
+
+void GtkWebWindow::show() { gtk_widget_show(window_.get()); }
+
+void GtkWebWindow::hide() { gtk_widget_hide(window_.get()); }
+
+void GtkWebWindow::set_focus() {
+  // Presenting a hidden window would also show it; focus alone must not.
+  if (!gtk_widget_get_visible(window_.get())) return;
+  gtk_window_present(gtk_window());
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+// GTK keeps an iconified window visible, so a minimized window counts as visible.
+bool GtkWebWindow::is_visible() const { return gtk_widget_get_visible(window_.get()); }
+
+bool GtkWebWindow::is_maximized() const { return gtk_window_is_maximized(gtk_window()); }
+
+void GtkWebWindow::maximize() { gtk_window_maximize(gtk_window()); }
+
+void GtkWebWindow::unmaximize() { gtk_window_unmaximize(gtk_window()); }
+
+void GtkWebWindow::minimize() { gtk_window_iconify(gtk_window()); }
+
+void GtkWebWindow::start_dragging() {
+  if (last_press_.button == 0) return;
+  gtk_window_begin_move_drag(gtk_window(), static_cast<gint>(last_press_.button), static_cast<gint>(last_press_.x_root),
+                             static_cast<gint>(last_press_.y_root), last_press_.time);
+}
+
+void GtkWebWindow::eval(const std::string& script) {
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+std::string GtkWebWindow::url() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  return uri ? uri : "";
+}
+
+}  // namespace corvanta::linux_platform

@@ -1,0 +1,34 @@
+// The async runtime: one thread per spawned task, joined when the platform goes away, with a sleep that
+// the shutdown interrupts.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace corvanta::linux_platform {
+
+class Workers {
+ public:
+  Workers() = default;
+  ~Workers();
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  void spawn(std::function<void()> task);
+  // Blocks the calling worker; returns early when the workers are stopped.
+  void sleep_for(std::chrono::nanoseconds duration);
+  // Wakes every sleeper and joins every thread; later sleeps return at once.
+  void stop();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable stopping_;
+  bool stopped_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace corvanta::linux_platform

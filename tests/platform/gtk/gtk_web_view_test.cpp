@@ -1,0 +1,235 @@
+// Web views: the local-content scheme, page-load events, and the page-to-native channel.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "corvanta/config/embedded_asset_data.h"
+#include "corvanta/page_api.h"
+#include "gtk_test_support.h"
+#include "gtk_web_window.h"
+
+namespace corvanta::linux_platform {
+namespace {
+
+using testing::make_platform;
+using testing::pump_until;
+using testing::run_page_function;
+
+constexpr char kKey[] = "test-invoke-key";
+
+std::string page_api_script() {
+  std::string script(fw::page_api::framework_page_api);
+  const std::string placeholder = "__CORVANTA_INVOKE_KEY__";
+  script.replace(script.find(placeholder), placeholder.size(), kKey);
+  return script;
+}
+
+// A loopback port that nothing listens on.
+int closed_port() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+class GtkWebViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform_ = make_platform();
+    ASSERT_TRUE(platform_);
+    entry_ = testing::plain_entry("main");
+  }
+
+  // A window whose page calls land in `calls_`; the test answers them.
+  void open(const std::string& url, const std::vector<std::string>& later_scripts = {}) {
+    fw::WindowSetup setup;
+    setup.entry = &entry_;
+    setup.url = url;
+    setup.assets = assets_.get();
+    setup.start_scripts = {page_api_script()};
+    setup.start_scripts.insert(setup.start_scripts.end(), later_scripts.begin(), later_scripts.end());
+    setup.events.page_load = [this](fw::PageLoadKind kind, const std::string& url) {
+      if (kind == fw::PageLoadKind::Finished) finished_.push_back(url);
+    };
+    setup.events.ipc = [this](fw::IpcMessage message) { calls_.push_back(std::move(message)); };
+    auto native = platform_->create_window(std::move(setup));
+    ASSERT_TRUE(native) << native.error().message;
+    window_.reset(static_cast<GtkWebWindow*>(std::move(native).value().release()));
+  }
+
+  void load(const std::string& url) {
+    const auto before = finished_.size();
+    webkit_web_view_load_uri(window_->web_view(), url.c_str());
+    ASSERT_TRUE(pump_until([&] { return finished_.size() > before; })) << url;
+  }
+
+  std::unique_ptr<GtkPlatform> platform_;
+  std::unique_ptr<fw::EmbeddedAssetTable> assets_ = config::make_embedded_asset_table();
+  config::WindowEntry entry_;
+  std::unique_ptr<GtkWebWindow> window_;
+  std::vector<std::string> finished_;
+  std::deque<fw::IpcMessage> calls_;
+};
+
+TEST_F(GtkWebViewTest, LocalSchemeServesTheSplashPageWithItsImage) {
+  open(platform_->local_url("splashscreen.html"));
+  ASSERT_TRUE(pump_until([&] { return !finished_.empty(); }));
+  EXPECT_EQ(finished_, std::vector<std::string>{"app://localhost/splashscreen.html"});
+  EXPECT_EQ(window_->url(), "app://localhost/splashscreen.html");
+  const std::string seen = run_page_function(window_->web_view(), R"(
+    const image = document.querySelector('.logo-frame img');
+    if (!image.complete) await new Promise(done => image.addEventListener('load', done));
+    return {title: document.title, origin: location.origin, width: image.naturalWidth,
+            background: getComputedStyle(document.body).backgroundColor};)");
+  EXPECT_EQ(seen,
+            R"x({"title":"Launching Velmo","origin":"app://localhost","width":1024,"background":"rgb(33, 33, 33)"})x");
+}
+
+TEST_F(GtkWebViewTest, LocalSchemeAnswersAPathOutsideTheTableWithAnError) {
+  open(platform_->local_url("splashscreen.html"));
+  ASSERT_TRUE(pump_until([&] { return !finished_.empty(); }));
+  const std::string seen = run_page_function(window_->web_view(), R"(
+    try { await fetch('/no-such-file.html'); return 'served'; } catch (e) { return 'failed'; })");
+  EXPECT_EQ(seen, R"("failed")");
+}
+
+TEST_F(GtkWebViewTest, EveryNavigationFinishesExactlyOnceFailedOnesIncluded) {
+  open(platform_->local_url("splashscreen.html"));
+  ASSERT_TRUE(pump_until([&] { return finished_.size() == 1; }));
+  const std::string refused = "http://127.0.0.1:" + std::to_string(closed_port()) + "/";
+  const std::vector<std::string> urls = {
+      "app://localhost/no-such-page.html",  // not in the table
+      refused,                              // nothing listens
+      "http://127.0.0.1:9/",                // a port WebKit blocks without a load-failed
+      "app://localhost/splashscreen.html",  // a good load after the failures
+  };
+  for (const auto& url : urls) load(url);
+  // One more good load: a late duplicate of any earlier Finished would arrive before its event.
+  load("app://localhost/splashscreen.html");
+  ASSERT_EQ(finished_.size(), urls.size() + 2);
+  EXPECT_EQ(finished_[1], urls[0]);
+  EXPECT_EQ(finished_[2], urls[1]);
+  // The blocked port leaves the view on its previous document, so its Finished names that.
+  EXPECT_EQ(finished_[4], urls[3]);
+}
+
+TEST_F(GtkWebViewTest, APageCallReachesTheNativeSideAndItsAnswerComesBack) {
+  open(platform_->local_url("splashscreen.html"));
+  ASSERT_TRUE(pump_until([&] { return !finished_.empty(); }));
+  struct Case {
+    std::string call;
+    bool ok;
+    std::string answer;
+    std::string page_sees;
+  };
+  const std::vector<Case> cases = {
+      {"invoke('greet', {name: 'Ada'})", true, R"("Hello, Ada")", R"("resolved:\"Hello, Ada\"")"},
+      {"invoke('greet', [1, 'x', null])", true, R"({"a":[1,2]})", R"("resolved:{\"a\":[1,2]}")"},
+      {"invoke('greet', {})", true, "null", R"("resolved:null")"},
+      {"invoke('greet', {})", false, R"("email is required")", R"("rejected:string:email is required")"},
+  };
+  for (const auto& c : cases) {
+    calls_.clear();
+    webkit_web_view_evaluate_javascript(window_->web_view(),
+                                        ("window.__result = undefined; window.__corvanta." + c.call +
+                                         ".then(v => window.__result = 'resolved:' + JSON.stringify(v),"
+                                         " e => window.__result = 'rejected:' + typeof e + ':' + e);")
+                                            .c_str(),
+                                        -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(pump_until([&] { return !calls_.empty(); })) << c.call;
+    EXPECT_EQ(calls_.front().command, "greet");
+    EXPECT_EQ(calls_.front().invoke_key, kKey);
+    calls_.front().reply(c.ok, c.answer);
+    const std::string seen =
+        run_page_function(window_->web_view(), "while (window.__result === undefined) await null; return window.__result;");
+    EXPECT_EQ(seen, c.page_sees) << c.call;
+  }
+}
+
+TEST_F(GtkWebViewTest, StartScriptsRunInOrderBeforeThePageAndTheirCallsAreDelivered) {
+  open(platform_->local_url("splashscreen.html"),
+       {"window.__order = ['second']; window.__corvanta.invoke('at_document_start', {});",
+        "window.__order.push('third', document.readyState);"});
+  ASSERT_TRUE(pump_until([&] { return !calls_.empty(); }));
+  EXPECT_EQ(calls_.front().command, "at_document_start");
+  ASSERT_TRUE(pump_until([&] { return !finished_.empty(); }));
+  EXPECT_EQ(run_page_function(window_->web_view(), "return window.__order;"), R"(["second","third","loading"])");
+}
+
+TEST_F(GtkWebViewTest, PayloadArrivesAsTheJsonValueThePageSent) {
+  open(platform_->local_url("splashscreen.html"));
+  ASSERT_TRUE(pump_until([&] { return !finished_.empty(); }));
+  webkit_web_view_evaluate_javascript(window_->web_view(),
+                                      "window.__corvanta.invoke('keychain_save_credential', "
+                                      "{email: 'a@b.c', password: 'p\\u00e4ss', n: [1, null, true]})",
+                                      -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(pump_until([&] { return !calls_.empty(); }));
+  const auto& payload = std::get<nlohmann::json>(calls_.front().payload);
+  EXPECT_EQ(payload, nlohmann::json::parse(R"({"email":"a@b.c","password":"päss","n":[1,null,true]})"));
+}
+
+TEST_F(GtkWebViewTest, ACallTheNativeSideDropsStaysPending) {
+  open(platform_->local_url("splashscreen.html"));
+  ASSERT_TRUE(pump_until([&] { return !finished_.empty(); }));
+  webkit_web_view_evaluate_javascript(
+      window_->web_view(),
+      "window.__dropped = 'pending'; window.__corvanta.invoke('dropped', {})"
+      ".then(() => window.__dropped = 'resolved', () => window.__dropped = 'rejected');"
+      "window.__corvanta.invoke('answered', {}).then(() => window.__answered = window.__dropped);",
+      -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(pump_until([&] { return calls_.size() == 2; }));
+  calls_.pop_front();  // dropped unanswered, as the framework drops a call with a wrong key
+  calls_.front().reply(true, "null");
+  const std::string seen = run_page_function(
+      window_->web_view(), "while (window.__answered === undefined) await null; return window.__answered;");
+  EXPECT_EQ(seen, R"("pending")");
+}
+
+TEST_F(GtkWebViewTest, ACrossOriginIframeCannotReachTheChannel) {
+  open("about:blank");
+  const char* page = R"(<!doctype html><body><script>
+      window.addEventListener('message', e => { window.__frame = e.data; });
+    </script>
+    <iframe sandbox="allow-scripts" srcdoc="<script>
+      const report = {webkit: typeof window.webkit, api: typeof window.__corvanta};
+      const call = JSON.stringify({id: 1, cmd: 'from_iframe', payload: {}, key: 'guess'});
+      document.dispatchEvent(new CustomEvent('corvanta:ipc', {detail: call}));
+      window.dispatchEvent(new CustomEvent('corvanta:ipc', {detail: call}));
+      try { parent.document.dispatchEvent(new CustomEvent('corvanta:ipc', {detail: call})); report.parent = 'reached'; }
+      catch (e) { report.parent = 'blocked'; }
+      try { parent.__corvanta.invoke('from_iframe', {}); report.parentApi = 'reached'; }
+      catch (e) { report.parentApi = 'blocked'; }
+      parent.postMessage(report, '*');
+    </script>"></iframe></body>)";
+  const auto before = finished_.size();
+  webkit_web_view_load_html(window_->web_view(), page, "https://page.localhost/");
+  ASSERT_TRUE(pump_until([&] { return finished_.size() > before; }));
+  ASSERT_TRUE(pump_until(
+      [&] { return run_page_function(window_->web_view(), "return window.__frame !== undefined;") == "true"; }));
+  const auto frame = nlohmann::json::parse(run_page_function(window_->web_view(), "return window.__frame;"));
+  EXPECT_EQ(frame, nlohmann::json::parse(
+                       R"({"webkit":"undefined","api":"undefined","parent":"blocked","parentApi":"blocked"})"));
+  EXPECT_EQ(run_page_function(window_->web_view(), "return typeof window.webkit;"), R"("undefined")");
+
+  // The top page's own call still gets through, and it is the only one that arrived.
+  webkit_web_view_evaluate_javascript(window_->web_view(), "window.__corvanta.invoke('from_top', {})", -1, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(pump_until([&] { return !calls_.empty(); }));
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_.front().command, "from_top");
+}
+
+}  // namespace
+}  // namespace corvanta::linux_platform
