@@ -3,6 +3,7 @@
 #include "credential_test_support.h"
 #include "services/credentials/account_list_text.h"
 #include "services/credentials/credential_commands.h"
+#include "services/json/json_string_literal.h"
 
 namespace corvanta::services {
 namespace {
@@ -89,6 +90,13 @@ TEST(KeychainGetCredential, AnswersTheNormalisedEmailAndIndexesIt) {
   EXPECT_EQ(stored_index(store), R"(["alice@example.com"])");
   EXPECT_EQ(nlohmann::json(*got.value()).dump(), R"({"email":"alice@example.com","password":"s3cret )"
                                                   "\u00e9\"}");
+}
+
+TEST(StoredCredential, IsSentWithTheIndexEscapes) {
+  const StoredCredential credential{"a@x", "q\"b\\s/\x7f\x01\n\u00e9"};
+  EXPECT_EQ(nlohmann::json(credential).dump(), "{\"email\":\"a@x\",\"password\":\"q\\\"b\\\\s/\x7f\\u0001\\n\u00e9\"}");
+  EXPECT_EQ(nlohmann::json(credential).dump(),
+            R"({"email":"a@x","password":)" + json_string_literal(credential.password) + "}");
 }
 
 TEST(KeychainGetCredential, NoEntryAnswersNullAndLeavesTheIndex) {
