@@ -64,8 +64,8 @@ class RawKeyring {
   bool write(const Entry& entry, const std::string& utf16_blob) {
     GList* found = secret_service_search_sync(service_, &schema_, entry.lookup, SECRET_SEARCH_ALL, nullptr, nullptr);
     g_list_free_full(found, g_object_unref);
-    SecretValue* value = secret_value_new(utf16_blob.data(), static_cast<gssize>(utf16_blob.size()),
-                                          "application/octet-stream");
+    SecretValue* value =
+        secret_value_new(utf16_blob.data(), static_cast<gssize>(utf16_blob.size()), "application/octet-stream");
     const bool stored = secret_service_store_sync(service_, &schema_, entry.full, SECRET_COLLECTION_DEFAULT,
                                                   entry.label.c_str(), value, nullptr, nullptr);
     secret_value_unref(value);

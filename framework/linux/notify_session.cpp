@@ -62,10 +62,9 @@ void NotificationSession::subscribe() {
                                                               nullptr, none, on_signal, this, nullptr));
   subscriptions_.push_back(g_dbus_connection_signal_subscribe(bus_.get(), kServer, kInterface, "NotificationClosed",
                                                               kPath, nullptr, none, on_signal, this, nullptr));
-  subscriptions_.push_back(g_dbus_connection_signal_subscribe(bus_.get(), "org.freedesktop.DBus",
-                                                              "org.freedesktop.DBus", "NameOwnerChanged",
-                                                              "/org/freedesktop/DBus", kServer, none, on_signal, this,
-                                                              nullptr));
+  subscriptions_.push_back(
+      g_dbus_connection_signal_subscribe(bus_.get(), "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+                                         "/org/freedesktop/DBus", kServer, none, on_signal, this, nullptr));
 }
 
 void NotificationSession::on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal,
@@ -146,14 +145,15 @@ bool NotificationSession::server_reads_body_markup() {
     if (body_markup_) return *body_markup_;
   }
   GVariantPtr reply(g_dbus_connection_call_sync(bus_.get(), kServer, kPath, kInterface, "GetCapabilities", nullptr,
-                                                G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
-                                                nullptr, nullptr));
+                                                G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
+                                                nullptr));
   if (!reply) return false;
   bool markup = false;
   GVariantIter* capabilities = nullptr;
   const gchar* capability = nullptr;
   g_variant_get(reply.get(), "(as)", &capabilities);
-  while (g_variant_iter_loop(capabilities, "&s", &capability)) markup = markup || std::strcmp(capability, "body-markup") == 0;
+  while (g_variant_iter_loop(capabilities, "&s", &capability))
+    markup = markup || std::strcmp(capability, "body-markup") == 0;
   g_variant_iter_free(capabilities);
   std::lock_guard lock(mutex_);
   body_markup_ = markup;
@@ -174,8 +174,8 @@ fw::Status NotificationSession::notify(const ToastContent& content, const std::s
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
   g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(app_id.c_str()));
   g_variant_builder_add(&hints, "{sv}", "urgency", g_variant_new_byte(1));
-  GVariant* arguments = g_variant_new("(susssasa{sv}i)", app_id.c_str(), 0u, "", content.summary.c_str(),
-                                      body.c_str(), &actions, &hints, -1);
+  GVariant* arguments = g_variant_new("(susssasa{sv}i)", app_id.c_str(), 0u, "", content.summary.c_str(), body.c_str(),
+                                      &actions, &hints, -1);
 
   {
     std::lock_guard lock(mutex_);

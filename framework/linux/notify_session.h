@@ -5,12 +5,12 @@
 #include <gio/gio.h>
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <future>
 #include <thread>
 #include <vector>
 

@@ -10,9 +10,9 @@
 namespace corvanta::linux_platform {
 
 struct ToastContent {
-  std::string root;     // the root element's name
-  std::string summary;  // text element id 1
-  std::string body;     // text element id 2
+  std::string root;                   // the root element's name
+  std::string summary;                // text element id 1
+  std::string body;                   // text element id 2
   std::optional<std::string> launch;  // the root's launch attribute, the activation's argument text
 };
 

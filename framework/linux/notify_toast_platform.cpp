@@ -1,7 +1,6 @@
-#include "corvanta/linux/freedesktop_toast_platform.h"
-
 #include <glib.h>
 
+#include "corvanta/linux/freedesktop_toast_platform.h"
 #include "notify_activation_handlers.h"
 #include "notify_session.h"
 #include "notify_toast_content.h"

@@ -38,9 +38,9 @@ SecretSchema make_credential_schema(const char* name) {
   schema.name = name;
   schema.flags = SECRET_SCHEMA_NONE;
   const std::pair<const char*, SecretSchemaAttributeType> attributes[] = {
-      {kTarget, SECRET_SCHEMA_ATTRIBUTE_STRING},   {kType, SECRET_SCHEMA_ATTRIBUTE_INTEGER},
-      {kUser, SECRET_SCHEMA_ATTRIBUTE_STRING},     {kService, SECRET_SCHEMA_ATTRIBUTE_STRING},
-      {kAlias, SECRET_SCHEMA_ATTRIBUTE_STRING},    {kPersist, SECRET_SCHEMA_ATTRIBUTE_INTEGER},
+      {kTarget, SECRET_SCHEMA_ATTRIBUTE_STRING}, {kType, SECRET_SCHEMA_ATTRIBUTE_INTEGER},
+      {kUser, SECRET_SCHEMA_ATTRIBUTE_STRING},   {kService, SECRET_SCHEMA_ATTRIBUTE_STRING},
+      {kAlias, SECRET_SCHEMA_ATTRIBUTE_STRING},  {kPersist, SECRET_SCHEMA_ATTRIBUTE_INTEGER},
       {kFlags, SECRET_SCHEMA_ATTRIBUTE_INTEGER}};
   std::size_t i = 0;
   for (const auto& [attribute, type] : attributes) {

@@ -3,6 +3,7 @@
 #include <libsecret/secret.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "secret_error_mapping.h"
@@ -34,7 +35,9 @@ ItemList take_items(GList* list) {
 }
 
 CredentialStoreFailure failure(std::uint32_t code) { return CredentialStoreFailure{code}; }
-CredentialStoreFailure failure(const GErrorSlot& error) { return CredentialStoreFailure{secret_failure_code(error.get())}; }
+CredentialStoreFailure failure(const GErrorSlot& error) {
+  return CredentialStoreFailure{secret_failure_code(error.get())};
+}
 
 bool valid_type(std::uint32_t type) { return type >= 1 && type <= kMaxCredentialType; }
 
@@ -49,7 +52,8 @@ SecretItem* newest(const ItemList& items) {
 }  // namespace
 
 struct SecretServiceCredentialStore::State {
-  explicit State(std::string name) : schema_name(std::move(name)), schema(make_credential_schema(schema_name.c_str())) {}
+  explicit State(std::string name)
+      : schema_name(std::move(name)), schema(make_credential_schema(schema_name.c_str())) {}
 
   SecretService* connect(GErrorSlot& error) {
     if (!service) service.reset(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, error.out()));
@@ -63,11 +67,25 @@ struct SecretServiceCredentialStore::State {
     SecretService* svc = connect(error);
     if (svc == nullptr) return failure(win32_error::no_such_logon_session);
     auto query = attributes.lookup_table();
-    GList* found = secret_service_search_sync(svc, &schema, query.get(),
-                                              static_cast<SecretSearchFlags>(flags | SECRET_SEARCH_ALL), nullptr,
-                                              error.out());
+    GList* found = secret_service_search_sync(
+        svc, &schema, query.get(), static_cast<SecretSearchFlags>(flags | SECRET_SEARCH_ALL), nullptr, error.out());
     if (error) return failure(error);
     return take_items(found);
+  }
+
+  // Asks the keyring to unlock the locked ones among `items`; no access when any stays locked.
+  std::optional<CredentialStoreFailure> unlock(const ItemList& items) {
+    GList* locked = nullptr;
+    for (const auto& item : items)
+      if (secret_item_get_locked(item.get())) locked = g_list_prepend(locked, item.get());
+    if (locked == nullptr) return std::nullopt;
+    const auto count = static_cast<gint>(g_list_length(locked));
+    GErrorSlot error;
+    const gint unlocked = secret_service_unlock_sync(service.get(), locked, nullptr, nullptr, error.out());
+    g_list_free(locked);
+    if (error) return failure(error);
+    if (unlocked < count) return failure(win32_error::no_such_logon_session);
+    return std::nullopt;
   }
 
   const std::string schema_name;
@@ -93,8 +111,8 @@ std::variant<std::monostate, CredentialStoreFailure> SecretServiceCredentialStor
   if (auto* f = std::get_if<CredentialStoreFailure>(&found)) return *f;
 
   static constexpr char kEmpty[] = "";
-  const auto* bytes = credential.credentialBlob.empty() ? kEmpty
-                                                        : reinterpret_cast<const gchar*>(credential.credentialBlob.data());
+  const auto* bytes =
+      credential.credentialBlob.empty() ? kEmpty : reinterpret_cast<const gchar*>(credential.credentialBlob.data());
   SecretValuePtr value(
       secret_value_new(bytes, static_cast<gssize>(credential.credentialBlob.size()), "application/octet-stream"));
   auto table = attributes->full_table();
@@ -123,14 +141,16 @@ std::variant<GenericCredential, CredentialStoreFailure> SecretServiceCredentialS
   auto attributes = CredentialItemAttributes::from(credential);
   if (!attributes) return failure(win32_error::invalid_parameter);
 
-  auto found = state_->find(*attributes, SECRET_SEARCH_LOAD_SECRETS);
+  // A locked item is unlocked the keyring's own way (its prompt, as it does for a write into a locked
+  // collection); one that stays locked comes back without its secret.
+  auto found =
+      state_->find(*attributes, static_cast<SecretSearchFlags>(SECRET_SEARCH_LOAD_SECRETS | SECRET_SEARCH_UNLOCK));
   if (auto* f = std::get_if<CredentialStoreFailure>(&found)) return *f;
   const auto& items = std::get<ItemList>(found);
   if (items.empty()) return failure(win32_error::not_found);
 
   SecretItem* item = newest(items);
-  // Locked items come back without their secret; unlocking would prompt the user on the UI thread.
-  SecretValuePtr value(secret_item_get_locked(item) ? nullptr : secret_item_get_secret(item));
+  SecretValuePtr value(secret_item_get_secret(item));
   if (!value) return failure(win32_error::no_such_logon_session);
   gsize length = 0;
   const gchar* bytes = secret_value_get(value.get(), &length);
@@ -157,9 +177,7 @@ std::variant<std::monostate, CredentialStoreFailure> SecretServiceCredentialStor
   if (auto* f = std::get_if<CredentialStoreFailure>(&found)) return *f;
   const auto& items = std::get<ItemList>(found);
   if (items.empty()) return failure(win32_error::not_found);
-  // The Secret Service would delete a locked item only after the user unlocked it.
-  for (const auto& item : items)
-    if (secret_item_get_locked(item.get())) return failure(win32_error::no_such_logon_session);
+  if (auto refused = state_->unlock(items)) return *refused;
   GErrorSlot error;
   for (const auto& item : items)
     if (!secret_item_delete_sync(item.get(), nullptr, error.out())) return failure(error);

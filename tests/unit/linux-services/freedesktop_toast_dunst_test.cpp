@@ -36,7 +36,8 @@ class Dunst {
   }
 
   guint32 displayed() {
-    GVariant* reply = call("org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", kDunstControl, "displayedLength"));
+    GVariant* reply =
+        call("org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", kDunstControl, "displayedLength"));
     if (reply == nullptr) return 0;
     GVariant* value = nullptr;
     g_variant_get(reply, "(v)", &value);
@@ -113,7 +114,8 @@ TEST(FreedesktopToastsOnDunst, ClickRunsTheHandlerOffTheRaisingThread) {
   const guint32 before = dunst.displayed();
   ASSERT_TRUE(notifier.value()->show(*toast.value()));
 
-  for (int i = 0; i < 400 && dunst.displayed() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  for (int i = 0; i < 400 && dunst.displayed() == before; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
   ASSERT_GT(dunst.displayed(), before) << "dunst did not display the notification";
   dunst.act_on_first();
 

@@ -21,12 +21,16 @@ using testing_server::ServerOptions;
 
 constexpr char kAppId[] = "com.corvanta.desktop";
 
-std::string toast_document(const std::string& title, const std::string& message, const std::string& root_attributes = "") {
-  return "<toast" + root_attributes + ">\n"
+std::string toast_document(const std::string& title, const std::string& message,
+                           const std::string& root_attributes = "") {
+  return "<toast" + root_attributes +
+         ">\n"
          "                <visual>\n"
          "                    <binding template=\"ToastGeneric\">\n"
          "                        \n"
-         "                        <text id=\"1\">" + title + "</text><text id=\"2\">" + message + "</text>\n"
+         "                        <text id=\"1\">" +
+         title + "</text><text id=\"2\">" + message +
+         "</text>\n"
          "                        \n"
          "                    </binding>\n"
          "                </visual>\n"

@@ -91,16 +91,17 @@ TEST_F(SecretServiceStore, ItemCarriesTheSchemaServiceAndUserForOtherClients) {
   auto written = entry(unique_user(u"tool-"), {0x61, 0x00});
   ASSERT_EQ(code_of(store.write(written, 0)), 0u);
 
-  gchar* target = g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(written.targetName.c_str()), -1, nullptr,
-                                  nullptr, nullptr);
+  gchar* target =
+      g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(written.targetName.c_str()), -1, nullptr, nullptr, nullptr);
   auto items = raw_items("target", target);
   g_free(target);
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].schema, "com.corvanta.desktop");
   EXPECT_EQ(items[0].service, "com.corvanta.desktop");
   EXPECT_EQ(items[0].user, "tool-ItemCarriesTheSchemaServiceAndUserForOtherClients@example.com");
-  EXPECT_EQ(items[0].label, "corvanta-keyring for service 'com.corvanta.desktop', user "
-                            "'tool-ItemCarriesTheSchemaServiceAndUserForOtherClients@example.com'");
+  EXPECT_EQ(items[0].label,
+            "corvanta-keyring for service 'com.corvanta.desktop', user "
+            "'tool-ItemCarriesTheSchemaServiceAndUserForOtherClients@example.com'");
 }
 
 TEST_F(SecretServiceStore, RewriteReplacesTheRecordAlsoWhenOtherFieldsChange) {
@@ -122,8 +123,8 @@ TEST_F(SecretServiceStore, RewriteReplacesTheRecordAlsoWhenOtherFieldsChange) {
   EXPECT_EQ(got.userName, u"someone-else");
   EXPECT_EQ(got.targetAlias, u"alias");
 
-  gchar* target = g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(first.targetName.c_str()), -1, nullptr, nullptr,
-                                  nullptr);
+  gchar* target =
+      g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(first.targetName.c_str()), -1, nullptr, nullptr, nullptr);
   EXPECT_EQ(raw_items("target", target).size(), 1u);
   g_free(target);
 }

@@ -47,14 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCall{"read_empty_target", [](auto& s) { return code_of(s.read(u"", 1, 0)); }, kInvalidParameter},
         RefusedCall{"write_type_zero", [](auto& s) { return code_of(s.write(with([](auto& c) { c.type = 0; }), 0)); },
                     kInvalidParameter},
-        RefusedCall{"read_type_beyond_last", [](auto& s) { return code_of(s.read(kTarget, 7, 0)); },
-                    kInvalidParameter},
+        RefusedCall{"read_type_beyond_last", [](auto& s) { return code_of(s.read(kTarget, 7, 0)); }, kInvalidParameter},
         RefusedCall{"remove_type_zero", [](auto& s) { return code_of(s.remove(kTarget, 0, 0)); }, kInvalidParameter},
-        RefusedCall{"write_blob_over_2560_bytes",
-                    [](auto& s) {
-                      return code_of(s.write(with([](auto& c) { c.credentialBlob.assign(2561, 0x61); }), 0));
-                    },
-                    kInvalidParameter},
+        RefusedCall{
+            "write_blob_over_2560_bytes",
+            [](auto& s) { return code_of(s.write(with([](auto& c) { c.credentialBlob.assign(2561, 0x61); }), 0)); },
+            kInvalidParameter},
         RefusedCall{"write_unpaired_surrogate_in_user",
                     [](auto& s) { return code_of(s.write(with([](auto& c) { c.userName = u"a\xd800"; }), 0)); },
                     kInvalidParameter},

@@ -35,10 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "                    </binding>\n                </visual>\n                \n"
                      "                \n            </toast>",
                      true},
-        DocumentCase{"prolog_comment_and_cdata", "<?xml version=\"1.0\"?><!-- c --><toast><![CDATA[<x>]]></toast>", true},
+        DocumentCase{"prolog_comment_and_cdata", "<?xml version=\"1.0\"?><!-- c --><toast><![CDATA[<x>]]></toast>",
+                     true},
         DocumentCase{"character_reference", "<toast>&#x263A;&#65;</toast>", true},
-        DocumentCase{"empty_text", "", false},
-        DocumentCase{"unclosed_element", "<toast><visual></toast>", false},
+        DocumentCase{"empty_text", "", false}, DocumentCase{"unclosed_element", "<toast><visual></toast>", false},
         DocumentCase{"unterminated_document", "<toast>", false},
         DocumentCase{"two_root_elements", "<toast/><toast/>", false},
         DocumentCase{"text_before_root", "hello<toast/>", false},

@@ -3,9 +3,11 @@
 // One item per TargetName and type, under a schema named after the application identifier. The item's
 // attributes are "target", "type", "user", "service" (the TargetName after "<user>."), "alias",
 // "persist" and "flags"; its label is the Comment; its secret is the blob, stored as binary.
-// Failure codes: 1168 when no item matches; 1312 when there is no session bus, no secret service, or
-// the collection is locked; 87/1004 for arguments the Credential Manager refuses as well; any other
-// failure is secret_store_failure::code_for(domain, GError code).
+// A locked item is first unlocked the keyring's own way (on a desktop, its unlock prompt; the keyring
+// prompts for a write into a locked collection by itself). Failure codes: 1168 when no item matches;
+// 1312 when there is no session bus, no secret service, or the collection stays locked; 87/1004 for
+// arguments the Credential Manager refuses as well; any other failure is
+// secret_store_failure::code_for(domain, GError code).
 #pragma once
 
 #include <cstdint>
@@ -40,8 +42,8 @@ class SecretServiceCredentialStore final : public fw::CredentialStore {
   std::variant<fw::GenericCredential, fw::CredentialStoreFailure> read(const std::u16string& target_name,
                                                                        std::uint32_t type,
                                                                        std::uint32_t flags) override;
-  std::variant<std::monostate, fw::CredentialStoreFailure> remove(const std::u16string& target_name,
-                                                                  std::uint32_t type, std::uint32_t flags) override;
+  std::variant<std::monostate, fw::CredentialStoreFailure> remove(const std::u16string& target_name, std::uint32_t type,
+                                                                  std::uint32_t flags) override;
 
  private:
   struct State;
