@@ -58,7 +58,7 @@ class FreedesktopNotifier final : public fw::ToastNotifier {
 
 }  // namespace
 
-FreedesktopToastPlatform::FreedesktopToastPlatform() : session_(std::make_shared<NotificationSession>()) {}
+FreedesktopToastPlatform::FreedesktopToastPlatform() = default;
 
 FreedesktopToastPlatform::~FreedesktopToastPlatform() = default;
 
@@ -75,10 +75,16 @@ fw::Result<std::unique_ptr<fw::ToastNotification>> FreedesktopToastPlatform::cre
 }
 
 fw::Result<std::unique_ptr<fw::ToastNotifier>> FreedesktopToastPlatform::create_notifier(const std::string& app_id) {
-  if (!session_->connection_error().empty()) return fw::Error{session_->connection_error()};
   if (app_id.empty() || !g_utf8_validate(app_id.data(), static_cast<gssize>(app_id.size()), nullptr))
     return fw::Error{"the application id is empty or not UTF-8"};
-  return std::unique_ptr<fw::ToastNotifier>(std::make_unique<FreedesktopNotifier>(session_, app_id));
+  std::shared_ptr<NotificationSession> session;
+  {
+    std::lock_guard lock(mutex_);
+    if (!session_ || !session_->connection_error().empty()) session_ = std::make_shared<NotificationSession>();
+    session = session_;
+  }
+  if (!session->connection_error().empty()) return fw::Error{session->connection_error()};
+  return std::unique_ptr<fw::ToastNotifier>(std::make_unique<FreedesktopNotifier>(std::move(session), app_id));
 }
 
 }  // namespace corvanta::linux_platform

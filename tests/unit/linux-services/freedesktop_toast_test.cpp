@@ -221,6 +221,24 @@ TEST_F(FreedesktopToastsOnHastyServer, ClickArrivingBeforeTheNotifyAnswerIsNotLo
   EXPECT_EQ(activations.wait_for(1).size(), 1u);
 }
 
+// As when the bus starts the server on demand: our subscriptions predate the server's name.
+TEST(FreedesktopToastsOnLateServer, ClickArrivesFromAServerStartedAfterTheNotifier) {
+  Activations activations;
+  FreedesktopToastPlatform platform;
+  auto notifier = platform.create_notifier(kAppId);
+  ASSERT_TRUE(notifier);
+  FakeNotificationServer server;
+  ASSERT_TRUE(server.owns_name());
+
+  auto xml = platform.create_xml_document();
+  ASSERT_TRUE(xml && xml.value()->load_xml(toast_document("t", "b")));
+  auto toast = platform.create_toast(*xml.value());
+  ASSERT_TRUE(toast && toast.value()->add_activated(activations.handler("late")));
+  ASSERT_TRUE(notifier.value()->show(*toast.value()));
+  server.emit_action(server.received().at(0).id, "default");
+  EXPECT_EQ(activations.wait_for(1).size(), 1u);
+}
+
 TEST(FreedesktopToastsWithoutServer, ShowFails) {
   FreedesktopToastPlatform platform;
   auto xml = platform.create_xml_document();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "corvanta/framework/toast_platform.h"
 
@@ -17,7 +18,7 @@ class NotificationSession;
 
 class FreedesktopToastPlatform final : public fw::ToastPlatform {
  public:
-  // Connects to the session bus and starts the D-Bus thread. Without a bus, create_notifier fails.
+  // Nothing is connected until the first notifier is created.
   FreedesktopToastPlatform();
   ~FreedesktopToastPlatform() override;
   FreedesktopToastPlatform(const FreedesktopToastPlatform&) = delete;
@@ -26,9 +27,12 @@ class FreedesktopToastPlatform final : public fw::ToastPlatform {
   std::uint32_t major_version() const override { return 10; }
   fw::Result<std::unique_ptr<fw::XmlDocument>> create_xml_document() override;
   fw::Result<std::unique_ptr<fw::ToastNotification>> create_toast(fw::XmlDocument& document) override;
+  // Connects to the session bus and starts the D-Bus thread, the first time and after a failed attempt.
+  // Fails without a session bus.
   fw::Result<std::unique_ptr<fw::ToastNotifier>> create_notifier(const std::string& app_id) override;
 
  private:
+  std::mutex mutex_;
   std::shared_ptr<NotificationSession> session_;
 };
 
