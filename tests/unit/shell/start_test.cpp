@@ -53,7 +53,9 @@ TEST_P(SetupFailures, EndWith101WithoutReady) {
   EXPECT_THAT(errors, ::testing::HasSubstr("Failed to setup app: "));
   EXPECT_FALSE(flag().has_value());
   EXPECT_EQ(probe.running_tasks(), 0);
-  if (auto main = probe.window("main")) EXPECT_FALSE(main->visible);  // Ready never came
+  if (auto main = probe.window("main")) {
+    EXPECT_FALSE(main->visible);  // Ready never came
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
