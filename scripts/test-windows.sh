@@ -4,7 +4,7 @@
 # Usage: scripts/test-windows.sh [build-dir]   (default: build-windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$PWD/${1:-build-windows}
+build=$(realpath -m "${1:-build-windows}")
 
 werror=OFF
 [[ ${CI:-} == true ]] && werror=ON
