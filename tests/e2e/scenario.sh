@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# One end-to-end scenario of the program in a private headless session: session bus, unlocked keyring,
+# Xvfb, a notification server, a tray host, the local HTTPS test servers, and corvanta from the test
+# build. Asserts on real effects: mapped windows, screenshots, stored secrets, reports of the pages, and
+# the exit code. The test CA must already be trusted (scripts/test-e2e.sh runs this in a private mount
+# namespace where it is).
+# usage: tests/e2e/scenario.sh E2E_BUILD_DIR TLS_DIR WORK_DIR SCENARIO
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../../scripts/headless-session.sh"
+headless_enter "$0" "$@"
+
+build=$1 tls=$2 work=$3 scenario=$4
+results=$work/results
+mkdir -p "$results"
+fail() {
+  echo "FAIL [$scenario]: $*" >&2
+  echo "--- corvanta log:" >&2
+  tail -20 "$work/corvanta.log" >&2 || true
+  exit 1
+}
+# wait_until SECONDS DESCRIPTION COMMAND...: polls COMMAND until it succeeds.
+wait_until() {
+  local seconds=$1 what=$2
+  shift 2
+  for _ in $(seq $((seconds * 20))); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
+  fail "timed out waiting for: $what"
+}
+have_result() { [[ -s $results/$1.json ]]; }
+result_is() { # NAME EXPECTED_JSON: the page's report equals the expected JSON value
+  python3 -c 'import json,sys; a=json.load(open(sys.argv[1])); b=json.loads(sys.argv[2]); sys.exit(a != b)' \
+    "$results/$1.json" "$2" || fail "report $1 is $(cat "$results/$1.json"), expected $2"
+}
+
+# Windows of the program on the display, as "id width height" for each viewable one.
+program_windows() {
+  local id
+  for id in $(xdotool search --classname '^corvanta$' 2>/dev/null); do
+    xwininfo -id "$id" 2>/dev/null | awk -v id="$id" '/Width:/{w=$2} /Height:/{h=$2} /Map State:/{m=$3}
+      END{if (m == "IsViewable") print id, w, h}'
+  done
+}
+main_window() { program_windows | awk '$2 >= 600 {print $1; exit}' | grep .; }
+tray_icon() { program_windows | awk '$2 <= 64 && $3 <= 64 {print $1; exit}' | grep .; }
+splash_window() {
+  local id
+  for id in $(xdotool search --name '^Launching Velmo$' 2>/dev/null); do
+    xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && { echo "$id"; return 0; }
+  done
+  return 1
+}
+no_splash() { ! splash_window; }
+main_hidden() { ! main_window; }
+# Not blank: the picture has more than one colour.
+not_blank() { [[ $(convert "$1" -format '%[fx:standard_deviation > 0.02]' info:) == 1 ]]; }
+pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+
+headless_private_home
+headless_start_keyring
+headless_start_xvfb
+headless_start_notifications
+trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true --expand false \
+  2>"$work/trayer.log" &
+headless_pids+=($!)
+
+delay=0
+[[ $scenario == splash ]] && delay=4
+python3 "$here/server.py" 18443 "$tls/leaf.pem" "$tls/leaf.key" "$here/pages" "$results" "$scenario" \
+  "$delay" >"$work/server-app.out" 2>"$work/server-app.log" &
+headless_pids+=($!)
+python3 "$here/server.py" 18444 "$tls/leaf.pem" "$tls/leaf.key" "$here/pages" "$results" frame \
+  >"$work/server-foreign.out" 2>"$work/server-foreign.log" &
+headless_pids+=($!)
+wait_until 10 "the test servers" grep -q ready "$work/server-app.out" "$work/server-foreign.out"
+
+"$build/src/corvanta" >"$work/corvanta.log" 2>&1 &
+program=$!
+headless_pids+=($program)
+
+case $scenario in
+  splash)
+    # The main page answers after a delay, so the splash window stands alone first.
+    wait_until 20 "the splash window" splash_window
+    sleep 1
+    import -window "$(splash_window)" "$work/splash.png"
+    [[ $(pixel "$work/splash.png" 8 8) == "srgb(33,33,33)" ]] || fail "splash corner is $(pixel "$work/splash.png" 8 8)"
+    [[ $(convert "$work/splash.png" -crop 200x200+110+110 -format '%[fx:standard_deviation > 0.05]' info:) == 1 ]] ||
+      fail "no logo in the middle of the splash"
+    wait_until 30 "the main page's load" have_result loaded
+    wait_until 10 "the splash window to close" no_splash
+    wait_until 10 "the main window" main_window
+    sleep 0.5
+    import -window "$(main_window)" "$work/main.png"
+    not_blank "$work/main.png" || fail "the main window's screenshot is blank"
+    ;;
+  api)
+    wait_until 30 "the page's report" have_result api
+    result_is api "$(cat "$here/expected-api.json")"
+    # What the page stored is in the keyring: ada's entry and the account index, nothing of bob.
+    items=$(gdbus call --session -d org.freedesktop.secrets -o /org/freedesktop/secrets \
+      -m org.freedesktop.Secret.Service.SearchItems "{'service': 'com.corvanta.desktop'}")
+    count=$(grep -o "/org/freedesktop/secrets/collection/[a-z]*/[0-9]*" <<<"$items" | sort -u | wc -l)
+    [[ $count == 2 ]] || fail "expected 2 stored secrets, the keyring has: $items"
+    ;;
+  foreign-top)
+    wait_until 30 "the allowed page's report" have_result top
+    result_is top '{"origin": "https://foreign.localhost:18444",
+      "frame": {"webkit": "undefined", "api": "undefined", "parentDocument": "blocked", "parentApi": "blocked",
+                "handler": "blocked"},
+      "own": {"resolved": "Hello, top! This greeting comes from the native side."}}'
+    wait_until 30 "the foreign page's report" have_result foreign
+    result_is foreign '{"origin": "https://foreign.localhost:18444",
+      "greet": {"rejected": "Command greet not allowed by ACL"},
+      "listAccounts": {"rejected": "Command keychain_list_accounts not allowed by ACL"},
+      "hide": {"rejected": "Command plugin:window|hide not allowed by ACL"}}'
+    main_window >/dev/null || fail "the foreign page hid the main window"
+    ;;
+  notify)
+    wait_until 30 "the page's notification call" have_result sent
+    result_is sent '{"resolved": null}'
+    wait_until 10 "the desktop notification" test "$(dunstctl count displayed)" -ge 1
+    dunstctl action 0
+    wait_until 20 "the chat page" have_result chat
+    result_is chat '{"path": "/chat-42"}'
+    ;;
+  tray)
+    wait_until 30 "the main page's load" have_result loaded
+    wait_until 10 "the main window" main_window
+    wait_until 20 "the tray icon" tray_icon
+    main=$(main_window)
+    "$build/send-close-request" "$main"
+    wait_until 10 "the main window to hide on a close request" main_hidden
+    kill -0 "$program" 2>/dev/null || fail "the program ended on a close request"
+    xdotool mousemove --window "$(tray_icon)" 4 4 click 1
+    wait_until 10 "the main window to come back on a tray click" main_window
+    # Quit from the tray menu: a right press opens it, the first item is "Quit".
+    xdotool mousemove --window "$(tray_icon)" 4 4 click 3
+    sleep 0.5
+    xdotool key Down Return
+    for _ in $(seq 200); do kill -0 "$program" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$program" 2>/dev/null && fail "Quit did not end the program"
+    status=0
+    wait "$program" || status=$?
+    [[ $status == 0 ]] || fail "the program ended with exit code $status after Quit"
+    ;;
+  *)
+    fail "no such scenario"
+    ;;
+esac
+echo "ok   - $scenario"

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""HTTPS test server for the end-to-end scenarios, on 127.0.0.1 only.
+
+usage: server.py PORT CERT KEY PAGES_DIR RESULTS_DIR SCENARIO [DELAY_SECONDS]
+
+GET /               the scenario's page, PAGES_DIR/SCENARIO.html, after DELAY_SECONDS
+GET /NAME.html      PAGES_DIR/NAME.html
+GET /chat-*         PAGES_DIR/chat.html (the path a notification's chat action opens)
+POST /report/NAME   writes the request body to RESULTS_DIR/NAME.json (what the page saw)
+"""
+import http.server
+import os
+import re
+import ssl
+import sys
+import time
+
+port, cert, key, pages, results, scenario = sys.argv[1:7]
+delay = float(sys.argv[7]) if len(sys.argv) > 7 else 0.0
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        path = self.path.split('?')[0]
+        if path == '/':
+            time.sleep(delay)
+            name = scenario
+        elif path.startswith('/chat-'):
+            name = 'chat'
+        elif re.fullmatch(r'/[a-z-]+\.html', path):
+            name = path[1:-5]
+        else:
+            self.send_error(404)
+            return
+        file = os.path.join(pages, name + '.html')
+        if not os.path.isfile(file):
+            self.send_error(404)
+            return
+        with open(file, 'rb') as f:
+            body = f.read()
+        self.send_response(200)
+        self.send_header('Content-Type', 'text/html; charset=utf-8')
+        self.send_header('Content-Length', str(len(body)))
+        self.send_header('Cache-Control', 'no-store')
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_POST(self):
+        match = re.fullmatch(r'/report/([a-z-]+)', self.path)
+        if not match:
+            self.send_error(404)
+            return
+        body = self.rfile.read(int(self.headers.get('Content-Length', '0')))
+        target = os.path.join(results, match.group(1) + '.json')
+        with open(target + '.tmp', 'wb') as f:
+            f.write(body)
+        os.replace(target + '.tmp', target)
+        self.send_response(204)
+        self.send_header('Access-Control-Allow-Origin', '*')
+        self.end_headers()
+
+    def log_message(self, fmt, *args):
+        sys.stderr.write('[server %s] %s %s\n' % (port, self.headers.get('Host', '-'), fmt % args))
+
+
+server = http.server.ThreadingHTTPServer(('127.0.0.1', int(port)), Handler)
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(cert, key)
+server.socket = context.wrap_socket(server.socket, server_side=True)
+print('ready', flush=True)
+server.serve_forever()
