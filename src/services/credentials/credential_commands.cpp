@@ -5,6 +5,7 @@
 #include "services/credentials/account_index.h"
 #include "services/credentials/credential_entry.h"
 #include "services/credentials/email_normalization.h"
+#include "services/credentials/missing_entry_error.h"
 
 namespace corvanta::services {
 namespace {

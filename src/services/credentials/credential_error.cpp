@@ -1,9 +1,6 @@
 #include "services/credentials/credential_error.h"
 
-#include <array>
-
 #include "corvanta/framework/credential_store.h"
-#include "services/credentials/email_normalization.h"
 
 namespace corvanta::services {
 
@@ -38,15 +35,5 @@ CredentialError too_long_error(std::string_view name, std::uint32_t limit) {
 }
 
 CredentialError bad_encoding_error() { return {CredentialErrorKind::bad_encoding, "Password cannot be UTF-8 encoded"}; }
-
-bool is_missing_entry_error(std::string_view text) {
-  static constexpr std::array<std::string_view, 6> kMarks = {"no entry",       "not found",      "no such",
-                                                             "item not found", "matching entry", "secure storage"};
-  const std::string lowered = full_lowercase(text);
-  for (const auto mark : kMarks) {
-    if (lowered.find(mark) != std::string::npos) return true;
-  }
-  return false;
-}
 
 }  // namespace corvanta::services

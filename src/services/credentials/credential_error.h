@@ -27,10 +27,6 @@ CredentialError bad_encoding_error();
 // "Windows ERROR_..." for the codes that have a name, else "Windows error code <n>".
 std::string windows_code_text(std::uint32_t code);
 
-// True when the text means that the entry does not exist. Every store failure (missing entry, no
-// access, platform failure) counts, because all their texts mention "secure storage".
-bool is_missing_entry_error(std::string_view text);
-
 template <class T>
 class [[nodiscard]] CredentialResult {
  public:

@@ -2,6 +2,7 @@
 
 #include "credential_test_support.h"
 #include "services/credentials/credential_entry.h"
+#include "services/credentials/missing_entry_error.h"
 
 namespace corvanta::services {
 namespace {
