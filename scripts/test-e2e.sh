@@ -21,26 +21,14 @@ cc -O2 -Wall -o "$build/send-close-request" tests/e2e/send_close_request.c -lX11
 
 work=$build/e2e
 rm -rf "$work"
-mkdir -p "$work/tls"
 tls=$work/tls
-openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=corvanta e2e test CA" -keyout "$tls/ca.key" \
-  -out "$tls/ca.pem" -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign" 2>/dev/null
-openssl req -newkey rsa:2048 -nodes -subj "/CN=app.localhost" -keyout "$tls/leaf.key" -out "$tls/leaf.csr" 2>/dev/null
-printf '%s\n' "subjectAltName=DNS:app.localhost,DNS:admin.localhost,DNS:dev.localhost,DNS:foreign.localhost" \
-  "basicConstraints=CA:FALSE" "extendedKeyUsage=serverAuth" >"$tls/leaf.ext"
-openssl x509 -req -in "$tls/leaf.csr" -CA "$tls/ca.pem" -CAkey "$tls/ca.key" -CAcreateserial -days 2 \
-  -extfile "$tls/leaf.ext" -out "$tls/leaf.pem" 2>/dev/null
-cat /etc/ssl/certs/ca-certificates.crt "$tls/ca.pem" >"$tls/bundle.crt"
-
-# Without root, a user namespace gives the mount namespace its rights.
-unshare=(unshare --mount --propagation private)
-[[ $(id -u) -eq 0 ]] || unshare+=(--map-root-user)
+tests/e2e/make-test-ca.sh "$tls"
 
 passed=0 failed=0
 for scenario in "${scenarios[@]}"; do
   mkdir -p "$work/$scenario"
-  if timeout 120 "${unshare[@]}" bash -c 'mount --bind "$1" /etc/ssl/certs/ca-certificates.crt && shift && exec bash "$@"' \
-    _ "$tls/bundle.crt" tests/e2e/scenario.sh "$build" "$tls" "$work/$scenario" "$scenario" \
+  if timeout 120 tests/e2e/with-test-ca.sh "$tls/bundle.crt" \
+    bash tests/e2e/scenario.sh "$build" "$tls" "$work/$scenario" "$scenario" \
     >"$work/$scenario/output.log" 2>&1; then
     passed=$((passed + 1))
     echo "ok   - $scenario"

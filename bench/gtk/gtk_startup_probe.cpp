@@ -1,0 +1,20 @@
+// The program as src/main.cpp builds it, on a platform that reports when the splash page has loaded.
+#include <iostream>
+
+#include "corvanta/linux/freedesktop_toast_platform.h"
+#include "corvanta/linux/gtk_platform.h"
+#include "corvanta/linux/secret_service_credential_store.h"
+#include "shell/start.h"
+#include "timed_platform.h"
+
+int main() {
+  auto platform = corvanta::linux_platform::GtkPlatform::create();
+  if (!platform) {
+    std::cerr << "cannot start: " << platform.error().message << std::endl;
+    return corvanta::shell::kStartFailureExitCode;
+  }
+  corvanta::bench::TimedPlatform timed(*platform.value());
+  corvanta::linux_platform::SecretServiceCredentialStore credentials("com.corvanta.desktop");
+  corvanta::linux_platform::FreedesktopToastPlatform toasts;
+  corvanta::shell::main_entry(corvanta::shell::Platforms{timed, credentials, toasts});
+}

@@ -1,0 +1,41 @@
+// A platform that passes everything on to another one and reports, on the standard error stream, when
+// the splash window's page has finished loading, in milliseconds since the moment the harness wrote to
+// CORVANTA_BENCH_T0_NS (wall-clock nanoseconds taken just before it started the process).
+#pragma once
+
+#include "corvanta/framework/platform.h"
+
+namespace corvanta::bench {
+
+class TimedPlatform final : public fw::Platform {
+ public:
+  explicit TimedPlatform(fw::Platform& inner) : inner_(inner) {}
+
+  fw::EventLoop& loop() override { return inner_.loop(); }
+  std::vector<std::string> local_origins() const override { return inner_.local_origins(); }
+  std::string local_url(std::string_view app_path) const override { return inner_.local_url(app_path); }
+  fw::Result<std::unique_ptr<fw::NativeWindow>> create_window(fw::WindowSetup setup) override;
+  fw::Result<std::unique_ptr<fw::NativeMenuItem>> create_menu_item(const std::string& id, const std::string& text,
+                                                                     bool enabled) override {
+    return inner_.create_menu_item(id, text, enabled);
+  }
+  fw::Result<std::unique_ptr<fw::NativeTray>> create_tray(fw::TraySetup setup) override {
+    return inner_.create_tray(std::move(setup));
+  }
+  void spawn(std::function<void()> task) override { inner_.spawn(std::move(task)); }
+  void sleep_for(std::chrono::nanoseconds duration) override { inner_.sleep_for(duration); }
+  fw::Status open_with_default_handler(const std::string& url) override {
+    return inner_.open_with_default_handler(url);
+  }
+  fw::Status show_notification(const std::string& title, const std::string& body) override {
+    return inner_.show_notification(title, body);
+  }
+
+ private:
+  fw::Platform& inner_;
+};
+
+// Milliseconds since CORVANTA_BENCH_T0_NS, or -1 when it is not set.
+double milliseconds_since_exec();
+
+}  // namespace corvanta::bench
