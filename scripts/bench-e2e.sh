@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 build=$(realpath -m "$1")-bench-e2e
 rounds=${2:-9}
 
+bash scripts/install-deps.sh
+
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANTA_BUILD_TESTS=OFF \
   -DCORVANTA_WEB_HOST=app.localhost:18443 -DCORVANTA_DEV_HOST=dev.localhost:18443 \
   -DCORVANTA_ADMIN_HOST=admin.localhost:18443 >/dev/null
