@@ -23,6 +23,9 @@ headless_enter() {
   fi
   unset CORVANTA_HEADLESS_INNER
   trap headless_cleanup EXIT
+  # Turned into an exit, so that the cleanup runs also when the script is stopped.
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
 }
 
 headless_cleanup() {

@@ -26,7 +26,17 @@ NotificationSession::NotificationSession()
 }
 
 NotificationSession::~NotificationSession() {
-  g_main_loop_quit(loop_.get());
+  // Quit from inside the loop: a quit before g_main_loop_run() began would be lost.
+  GSource* stop = g_idle_source_new();
+  g_source_set_callback(
+      stop,
+      [](gpointer loop) -> gboolean {
+        g_main_loop_quit(static_cast<GMainLoop*>(loop));
+        return G_SOURCE_REMOVE;
+      },
+      loop_.get(), nullptr);
+  g_source_attach(stop, context_.get());
+  g_source_unref(stop);
   thread_.join();
   // The loop has stopped, so no signal can reach this object any more.
   for (guint id : subscriptions_) g_dbus_connection_signal_unsubscribe(bus_.get(), id);

@@ -62,7 +62,17 @@ FakeNotificationServer::FakeNotificationServer(ServerOptions options)
 }
 
 FakeNotificationServer::~FakeNotificationServer() {
-  g_main_loop_quit(loop_);
+  // Quit from inside the loop: a quit before g_main_loop_run() began would be lost.
+  GSource* stop = g_idle_source_new();
+  g_source_set_callback(
+      stop,
+      [](gpointer loop) -> gboolean {
+        g_main_loop_quit(static_cast<GMainLoop*>(loop));
+        return G_SOURCE_REMOVE;
+      },
+      loop_, nullptr);
+  g_source_attach(stop, context_);
+  g_source_unref(stop);
   thread_.join();
   g_dbus_connection_unregister_object(bus_, registration_);
   g_dbus_connection_close_sync(bus_, nullptr, nullptr);
