@@ -41,6 +41,19 @@ CredentialStoreFailure failure(const GErrorSlot& error) {
 
 bool valid_type(std::uint32_t type) { return type >= 1 && type <= kMaxCredentialType; }
 
+// The lookup attributes of a read or delete, or the code with which the Credential Manager refuses it.
+std::variant<CredentialItemAttributes, CredentialStoreFailure> lookup_of(const std::u16string& target_name,
+                                                                         std::uint32_t type, std::uint32_t flags) {
+  if (flags != 0) return failure(win32_error::invalid_flags);
+  if (!valid_type(type) || target_name.empty()) return failure(win32_error::invalid_parameter);
+  GenericCredential key;
+  key.targetName = target_name;
+  key.type = type;
+  auto attributes = CredentialItemAttributes::from(key);
+  if (!attributes) return failure(win32_error::invalid_parameter);
+  return std::move(*attributes);
+}
+
 // The newest item, should an earlier failed write have left more than one behind.
 SecretItem* newest(const ItemList& items) {
   auto it = std::max_element(items.begin(), items.end(), [](const auto& a, const auto& b) {
@@ -133,18 +146,14 @@ std::variant<std::monostate, CredentialStoreFailure> SecretServiceCredentialStor
 
 std::variant<GenericCredential, CredentialStoreFailure> SecretServiceCredentialStore::read(
     const std::u16string& target_name, std::uint32_t type, std::uint32_t flags) {
-  if (flags != 0) return failure(win32_error::invalid_flags);
-  if (!valid_type(type) || target_name.empty()) return failure(win32_error::invalid_parameter);
-  GenericCredential credential;
-  credential.targetName = target_name;
-  credential.type = type;
-  auto attributes = CredentialItemAttributes::from(credential);
-  if (!attributes) return failure(win32_error::invalid_parameter);
+  auto lookup = lookup_of(target_name, type, flags);
+  if (auto* f = std::get_if<CredentialStoreFailure>(&lookup)) return *f;
+  const auto& attributes = std::get<CredentialItemAttributes>(lookup);
 
   // A locked item is unlocked the keyring's own way (its prompt, as it does for a write into a locked
   // collection); one that stays locked comes back without its secret.
   auto found =
-      state_->find(*attributes, static_cast<SecretSearchFlags>(SECRET_SEARCH_LOAD_SECRETS | SECRET_SEARCH_UNLOCK));
+      state_->find(attributes, static_cast<SecretSearchFlags>(SECRET_SEARCH_LOAD_SECRETS | SECRET_SEARCH_UNLOCK));
   if (auto* f = std::get_if<CredentialStoreFailure>(&found)) return *f;
   const auto& items = std::get<ItemList>(found);
   if (items.empty()) return failure(win32_error::not_found);
@@ -152,6 +161,9 @@ std::variant<GenericCredential, CredentialStoreFailure> SecretServiceCredentialS
   SecretItem* item = newest(items);
   SecretValuePtr value(secret_item_get_secret(item));
   if (!value) return failure(win32_error::no_such_logon_session);
+  GenericCredential credential;
+  credential.targetName = target_name;
+  credential.type = type;
   gsize length = 0;
   const gchar* bytes = secret_value_get(value.get(), &length);
   credential.credentialBlob.assign(reinterpret_cast<const std::uint8_t*>(bytes),
@@ -165,15 +177,11 @@ std::variant<GenericCredential, CredentialStoreFailure> SecretServiceCredentialS
 
 std::variant<std::monostate, CredentialStoreFailure> SecretServiceCredentialStore::remove(
     const std::u16string& target_name, std::uint32_t type, std::uint32_t flags) {
-  if (flags != 0) return failure(win32_error::invalid_flags);
-  if (!valid_type(type) || target_name.empty()) return failure(win32_error::invalid_parameter);
-  GenericCredential credential;
-  credential.targetName = target_name;
-  credential.type = type;
-  auto attributes = CredentialItemAttributes::from(credential);
-  if (!attributes) return failure(win32_error::invalid_parameter);
+  auto lookup = lookup_of(target_name, type, flags);
+  if (auto* f = std::get_if<CredentialStoreFailure>(&lookup)) return *f;
+  const auto& attributes = std::get<CredentialItemAttributes>(lookup);
 
-  auto found = state_->find(*attributes, SECRET_SEARCH_NONE);
+  auto found = state_->find(attributes, SECRET_SEARCH_NONE);
   if (auto* f = std::get_if<CredentialStoreFailure>(&found)) return *f;
   const auto& items = std::get<ItemList>(found);
   if (items.empty()) return failure(win32_error::not_found);

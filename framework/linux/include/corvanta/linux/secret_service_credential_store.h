@@ -8,6 +8,7 @@
 // 1312 when there is no session bus, no secret service, or the collection stays locked; 87/1004 for
 // arguments the Credential Manager refuses as well; any other failure is
 // secret_store_failure::code_for(domain, GError code).
+// Calls block until the Secret Service answers; one thread at a time may use a store.
 #pragma once
 
 #include <cstdint>
