@@ -18,6 +18,8 @@ struct RefusedCall {
   std::uint32_t code;
 };
 
+void PrintTo(const RefusedCall& refused, std::ostream* out) { *out << refused.name; }
+
 GenericCredential with(std::function<void(GenericCredential&)> change) {
   auto record = entry(u"a@example.com", {0x61, 0});
   change(record);

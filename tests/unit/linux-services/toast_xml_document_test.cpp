@@ -14,6 +14,8 @@ struct DocumentCase {
   bool loads;
 };
 
+void PrintTo(const DocumentCase& document, std::ostream* out) { *out << document.name; }
+
 class ToastXmlDocument : public testing::TestWithParam<DocumentCase> {
  protected:
   FreedesktopToastPlatform platform;
