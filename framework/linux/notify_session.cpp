@@ -27,16 +27,15 @@ NotificationSession::NotificationSession()
 
 NotificationSession::~NotificationSession() {
   // Quit from inside the loop: a quit before g_main_loop_run() began would be lost.
-  GSource* stop = g_idle_source_new();
+  GSourcePtr stop(g_idle_source_new());
   g_source_set_callback(
-      stop,
+      stop.get(),
       [](gpointer loop) -> gboolean {
         g_main_loop_quit(static_cast<GMainLoop*>(loop));
         return G_SOURCE_REMOVE;
       },
       loop_.get(), nullptr);
-  g_source_attach(stop, context_.get());
-  g_source_unref(stop);
+  g_source_attach(stop.get(), context_.get());
   thread_.join();
   // The loop has stopped, so no signal can reach this object any more.
   for (guint id : subscriptions_) g_dbus_connection_signal_unsubscribe(bus_.get(), id);
@@ -132,9 +131,9 @@ void NotificationSession::post_action(std::uint32_t id) {
     NotificationSession* session;
     std::uint32_t id;
   };
-  GSource* source = g_idle_source_new();
+  GSourcePtr source(g_idle_source_new());
   g_source_set_callback(
-      source,
+      source.get(),
       [](gpointer data) -> gboolean {
         auto* task = static_cast<Task*>(data);
         try {
@@ -144,8 +143,7 @@ void NotificationSession::post_action(std::uint32_t id) {
         return G_SOURCE_REMOVE;
       },
       new Task{this, id}, [](gpointer data) { delete static_cast<Task*>(data); });
-  g_source_attach(source, context_.get());
-  g_source_unref(source);
+  g_source_attach(source.get(), context_.get());
 }
 
 // Servers that advertise "body-markup" read the body as markup, so plain text must be escaped for them.
@@ -159,12 +157,11 @@ bool NotificationSession::server_reads_body_markup() {
                                                 nullptr));
   if (!reply) return false;
   bool markup = false;
-  GVariantIter* capabilities = nullptr;
+  GVariantPtr capabilities(g_variant_get_child_value(reply.get(), 0));
+  GVariantIter iter;
+  g_variant_iter_init(&iter, capabilities.get());
   const gchar* capability = nullptr;
-  g_variant_get(reply.get(), "(as)", &capabilities);
-  while (g_variant_iter_loop(capabilities, "&s", &capability))
-    markup = markup || std::strcmp(capability, "body-markup") == 0;
-  g_variant_iter_free(capabilities);
+  while (g_variant_iter_next(&iter, "&s", &capability)) markup = markup || std::strcmp(capability, "body-markup") == 0;
   std::lock_guard lock(mutex_);
   body_markup_ = markup;
   return markup;

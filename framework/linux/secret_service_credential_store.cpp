@@ -88,14 +88,13 @@ struct SecretServiceCredentialStore::State {
 
   // Asks the keyring to unlock the locked ones among `items`; no access when any stays locked.
   std::optional<CredentialStoreFailure> unlock(const ItemList& items) {
-    GList* locked = nullptr;
+    GListPtr locked;
     for (const auto& item : items)
-      if (secret_item_get_locked(item.get())) locked = g_list_prepend(locked, item.get());
-    if (locked == nullptr) return std::nullopt;
-    const auto count = static_cast<gint>(g_list_length(locked));
+      if (secret_item_get_locked(item.get())) locked.reset(g_list_prepend(locked.release(), item.get()));
+    if (!locked) return std::nullopt;
+    const auto count = static_cast<gint>(g_list_length(locked.get()));
     GErrorSlot error;
-    const gint unlocked = secret_service_unlock_sync(service.get(), locked, nullptr, nullptr, error.out());
-    g_list_free(locked);
+    const gint unlocked = secret_service_unlock_sync(service.get(), locked.get(), nullptr, nullptr, error.out());
     if (error) return failure(error);
     if (unlocked < count) return failure(win32_error::no_such_logon_session);
     return std::nullopt;

@@ -24,6 +24,12 @@ struct GHashTableDeleter {
 struct GMainContextDeleter {
   void operator()(GMainContext* c) const { g_main_context_unref(c); }
 };
+struct GSourceDeleter {
+  void operator()(GSource* s) const { g_source_unref(s); }
+};
+struct GListDeleter {  // the list only, not its elements
+  void operator()(GList* l) const { g_list_free(l); }
+};
 struct GMainLoopDeleter {
   void operator()(GMainLoop* l) const { g_main_loop_unref(l); }
 };
@@ -35,6 +41,8 @@ using GVariantPtr = std::unique_ptr<GVariant, GVariantDeleter>;
 using GHashTablePtr = std::unique_ptr<GHashTable, GHashTableDeleter>;
 using GMainContextPtr = std::unique_ptr<GMainContext, GMainContextDeleter>;
 using GMainLoopPtr = std::unique_ptr<GMainLoop, GMainLoopDeleter>;
+using GSourcePtr = std::unique_ptr<GSource, GSourceDeleter>;
+using GListPtr = std::unique_ptr<GList, GListDeleter>;
 
 // Owns the GError that a GLib call reports through its GError** argument.
 class GErrorSlot {
