@@ -13,6 +13,9 @@ constexpr const char* kInterface = "org.freedesktop.Notifications";
 constexpr const char* kDefaultAction = "default";
 // Long enough for a server started on demand, short enough not to freeze the UI thread for long.
 constexpr int kCallTimeoutMs = 5000;
+// Servers that never report a notification closed would otherwise let the handlers pile up; the oldest
+// go first (ids grow), like the oldest toasts of a crowded notification centre.
+constexpr std::size_t kMaxShown = 256;
 
 }  // namespace
 
@@ -200,6 +203,7 @@ fw::Status NotificationSession::notify(const ToastContent& content, const std::s
     --notify_calls_in_flight_;
     if (reply) {
       shown_[id] = Shown{std::move(handlers), content.launch};
+      if (shown_.size() > kMaxShown) shown_.erase(shown_.begin());
       clicked_early = std::find(early_actions_.begin(), early_actions_.end(), id) != early_actions_.end();
       std::erase(early_actions_, id);
     }

@@ -159,6 +159,17 @@ TEST_F(FreedesktopToasts, OnlyTheDefaultActionOfALiveNotificationOfOursActivates
   EXPECT_EQ(calls[0].name, "last");
 }
 
+TEST_F(FreedesktopToasts, OnlyTheNewest256NotificationsStayClickable) {
+  for (int i = 0; i < 257; ++i) ASSERT_TRUE(raise(std::to_string(i), toast_document("t", "b")));
+  const auto received = server.received();
+
+  server.emit_action(received.front().id, "default");
+  server.emit_action(received[1].id, "default");
+  auto calls = activations.wait_for(1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].name, "1");
+}
+
 TEST_F(FreedesktopToasts, LaunchAttributeIsTheActivationArgument) {
   ASSERT_TRUE(raise("a", toast_document("t", "b", " launch=\"chat=c1\"")));
   server.emit_action(server.received().at(0).id, "default");
