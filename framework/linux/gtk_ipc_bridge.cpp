@@ -51,8 +51,11 @@ std::string ipc_answer_text(bool ok, const std::string& json_text) {
 
 IpcBridge::IpcBridge(const std::vector<std::string>& start_scripts, Sink sink)
     : manager_(webkit_user_content_manager_new()), sink_(std::move(sink)) {
-  // The bridge goes first so that calls made by the start-up scripts already find it.
+  // WebKit does not order start-up scripts across worlds: the page world keeps calls made before the
+  // bridge listens and sends them again when it reports that it does.
   add_script(manager_.get(), std::string(fw::page_api::linux_ipc_bridge_script), kIpcWorld);
+  add_script(manager_.get(), std::string(fw::page_api::linux_ipc_bridge_ready_script), kIpcWorld);
+  add_script(manager_.get(), std::string(fw::page_api::linux_ipc_early_calls_script), nullptr);
   for (const auto& script : start_scripts) add_script(manager_.get(), script, nullptr);
   message_signal_ = SignalConnection(manager_.get(), "script-message-with-reply-received::corvanta",
                                      G_CALLBACK(&IpcBridge::on_message), this);

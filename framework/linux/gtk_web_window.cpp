@@ -39,6 +39,7 @@ GtkWebWindow::GtkWebWindow(WebKitWebContext* context, fw::WindowSetup setup)
   load_failed_signal_ = SignalConnection(view_, "load-failed", G_CALLBACK(&GtkWebWindow::on_load_failed), this);
   button_press_signal_ =
       SignalConnection(view_, "button-press-event", G_CALLBACK(&GtkWebWindow::on_button_press), this);
+  uri_signal_ = SignalConnection(view_, "notify::uri", G_CALLBACK(&GtkWebWindow::on_uri_changed), this);
 
   gtk_widget_show(GTK_WIDGET(view_));
   webkit_web_view_load_uri(view_, setup.url.c_str());
@@ -85,6 +86,7 @@ GtkWebWindow::~GtkWebWindow() {
   load_changed_signal_.disconnect();
   load_failed_signal_.disconnect();
   button_press_signal_.disconnect();
+  uri_signal_.disconnect();
 }
 
 gboolean GtkWebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept {
@@ -99,7 +101,11 @@ gboolean GtkWebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept 
 void GtkWebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) noexcept {
   guarded("page load", [&] {
     auto& window = *static_cast<GtkWebWindow*>(self);
-    if (event == WEBKIT_LOAD_COMMITTED) window.bridge_.page_replaced();
+    if (event == WEBKIT_LOAD_COMMITTED) {
+      const char* committed = webkit_web_view_get_uri(view);
+      window.page_.committed(committed ? committed : "");
+      window.bridge_.page_replaced();
+    }
     if (!window.events_.page_load) return;
     const char* uri = webkit_web_view_get_uri(view);
     if (event == WEBKIT_LOAD_STARTED) {
@@ -126,6 +132,13 @@ gboolean GtkWebWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpoint
     static_cast<GtkWebWindow*>(self)->last_press_ = Press{event->button, event->x_root, event->y_root, event->time};
   }
   return FALSE;
+}
+
+void GtkWebWindow::on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer self) noexcept {
+  guarded("page address change", [&] {
+    const char* uri = webkit_web_view_get_uri(view);
+    static_cast<GtkWebWindow*>(self)->page_.uri_changed(uri ? uri : "");
+  });
 }
 
 void GtkWebWindow::unminimize() { gtk_window_deiconify(gtk_window()); }
@@ -163,9 +176,6 @@ void GtkWebWindow::eval(const std::string& script) {
                                       nullptr, nullptr, nullptr);
 }
 
-std::string GtkWebWindow::url() const {
-  const char* uri = webkit_web_view_get_uri(view_);
-  return uri ? uri : "";
-}
+std::string GtkWebWindow::url() const { return page_.uri(); }
 
 }  // namespace corvanta::linux_platform

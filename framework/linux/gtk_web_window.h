@@ -9,6 +9,7 @@
 #include "corvanta/framework/platform.h"
 #include "gtk_ipc_bridge.h"
 #include "gtk_owners.h"
+#include "gtk_page_origin.h"
 
 namespace corvanta::linux_platform {
 
@@ -30,6 +31,7 @@ class GtkWebWindow final : public fw::NativeWindow {
   void minimize() override;
   void start_dragging() override;
   void eval(const std::string& script) override;
+  // The committed document's URI (see CommittedPage), which the access check judges calls by.
   std::string url() const override;
 
   GtkWindow* gtk_window() const { return GTK_WINDOW(window_.get()); }
@@ -49,6 +51,7 @@ class GtkWebWindow final : public fw::NativeWindow {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept;
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer) noexcept;
   static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) noexcept;
+  static void on_uri_changed(WebKitWebView*, GParamSpec*, gpointer self) noexcept;
 
   fw::NativeWindowEvents events_;
   IpcBridge bridge_;
@@ -56,10 +59,12 @@ class GtkWebWindow final : public fw::NativeWindow {
   WebKitWebView* view_;  // owned by window_
   Press last_press_;
   std::string failed_uri_;  // the navigation that failed, which the view itself may no longer name
+  CommittedPage page_;
   SignalConnection delete_signal_;
   SignalConnection load_changed_signal_;
   SignalConnection load_failed_signal_;
   SignalConnection button_press_signal_;
+  SignalConnection uri_signal_;
 };
 
 }  // namespace corvanta::linux_platform

@@ -67,6 +67,8 @@ class GtkWebViewTest : public ::testing::Test {
     auto native = platform_->create_window(std::move(setup));
     ASSERT_TRUE(native) << native.error().message;
     window_.reset(static_cast<GtkWebWindow*>(std::move(native).value().release()));
+    // The first page must be in before a test loads another one, or WebKit may drop the later load.
+    ASSERT_TRUE(pump_until([&] { return !finished_.empty(); }));
   }
 
   void load(const std::string& url) {
@@ -195,6 +197,39 @@ TEST_F(GtkWebViewTest, ACallTheNativeSideDropsStaysPending) {
   const std::string seen = run_page_function(
       window_->web_view(), "while (window.__answered === undefined) await null; return window.__answered;");
   EXPECT_EQ(seen, R"("pending")");
+}
+
+TEST_F(GtkWebViewTest, CallsAreJudgedByTheDisplayedPageNotByTheOneBeingLoaded) {
+  // A server that takes the connection and never answers keeps the next page loading.
+  int silent = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(silent, 4), 0);
+  getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string allowed = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/allowed";
+
+  open("about:blank");
+  const auto before = finished_.size();
+  webkit_web_view_load_html(window_->web_view(), "<!doctype html><title>other</title>", "https://other.localhost/");
+  ASSERT_TRUE(pump_until([&] { return finished_.size() > before; }));
+  // The view moves on to another address (its URI changes at once) while the page's document still
+  // runs and keeps calling.
+  webkit_web_view_evaluate_javascript(window_->web_view(),
+                                      "setInterval(() => window.__corvanta.invoke('while_leaving', {}), 10);", -1,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(pump_until([&] { return !calls_.empty(); }));
+  webkit_web_view_load_uri(window_->web_view(), allowed.c_str());
+  ASSERT_TRUE(pump_until([&] {
+    const char* uri = webkit_web_view_get_uri(window_->web_view());
+    return uri && allowed == uri;
+  }));
+  calls_.clear();
+  ASSERT_TRUE(pump_until([&] { return !calls_.empty(); }));
+  EXPECT_EQ(window_->url(), "https://other.localhost/");
+  close(silent);
 }
 
 TEST_F(GtkWebViewTest, ACrossOriginIframeCannotReachTheChannel) {
