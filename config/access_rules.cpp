@@ -1,16 +1,18 @@
 #include "corvanta/config/access_rules.h"
 
-namespace corvanta::config {
+#include <iterator>
 
-fw::PermissionDefinitions application_permission_definitions() {
-  fw::PermissionDefinitions out;
-  for (auto command : kApplicationCommands) {
-    std::string id = "allow-";
-    for (char c : command) id += c == '_' ? '-' : c;
-    out.permissions.push_back({std::move(id), {std::string(command)}, std::nullopt});
-  }
-  return out;
-}
+#include "corvanta/framework/permission_tables.h"
+
+namespace corvanta::config {
+namespace {
+
+constexpr std::array<fw::permission_tables::PluginCommands, 1> kApplication = {{{"", "", kApplicationCommands, {}}}};
+using Application = fw::permission_tables::PermissionTable<kApplication>;
+
+}  // namespace
+
+fw::PermissionDefinitions application_permission_definitions() { return {Application::permissions, {}}; }
 
 fw::Capability main_window_access(const BuiltInTexts& texts) {
   fw::Capability capability{
@@ -19,20 +21,23 @@ fw::Capability main_window_access(const BuiltInTexts& texts) {
       .webviews = {},
       .local = true,
       .remoteUrls = texts.remoteUrlPatterns,
-      .permissions = {"core:default", "notification:default", "opener:default", "core:window:allow-hide",
-                      "core:window:allow-maximize", "core:window:allow-minimize",
-                      "core:window:allow-start-dragging", "core:window:allow-unmaximize", "core:event:allow-emit",
-                      "core:window:allow-is-maximized"},
+      .permissions = {},
   };
-  for (const auto& permission : application_permission_definitions().permissions) {
-    capability.permissions.push_back(permission.identifier);
-  }
+  constexpr std::string_view kFramework[] = {
+      "core:default",           "notification:default",           "opener:default",
+      "core:window:allow-hide", "core:window:allow-maximize",     "core:window:allow-minimize",
+      "core:window:allow-start-dragging", "core:window:allow-unmaximize", "core:event:allow-emit",
+      "core:window:allow-is-maximized"};
+  capability.permissions.reserve(std::size(kFramework) + Application::permissions.size());
+  capability.permissions.assign(std::begin(kFramework), std::end(kFramework));
+  for (const auto& permission : Application::permissions) capability.permissions.push_back(permission.identifier);
   return capability;
 }
 
 fw::Result<fw::AccessRules> build_access_rules(const BuiltInTexts& texts) {
-  fw::PermissionDefinitions framework[] = {fw::core_permission_definitions(), fw::notification_permission_definitions(),
-                                           fw::opener_permission_definitions()};
+  const fw::PermissionDefinitions framework[] = {fw::core_permission_definitions(),
+                                                 fw::notification_permission_definitions(),
+                                                 fw::opener_permission_definitions()};
   const auto application = application_permission_definitions();
   auto table = fw::compile_grant_table({&framework[0], &framework[1], &framework[2], &application},
                                        {main_window_access(texts)});
@@ -48,10 +53,10 @@ fw::Result<fw::AccessRules> build_access_rules(const BuiltInTexts& texts) {
   }
   rules.permissions.reserve(permissions);
   rules.permissionSets.reserve(sets);
-  for (auto& definitions : framework) {
-    std::move(definitions.permissions.begin(), definitions.permissions.end(), std::back_inserter(rules.permissions));
-    std::move(definitions.permissionSets.begin(), definitions.permissionSets.end(),
-              std::back_inserter(rules.permissionSets));
+  for (const auto& definitions : framework) {
+    rules.permissions.insert(rules.permissions.end(), definitions.permissions.begin(), definitions.permissions.end());
+    rules.permissionSets.insert(rules.permissionSets.end(), definitions.permissionSets.begin(),
+                                definitions.permissionSets.end());
   }
   rules.table = std::move(table).value();
   return rules;

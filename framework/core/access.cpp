@@ -38,7 +38,26 @@ struct OpenerScopeValue {
   }
 };
 
+// A remote grant's pattern: its text beside its compiled form.
+struct RemotePattern {
+  std::string text;
+  UrlPattern compiled;
+};
+
 }  // namespace
+
+GrantContext GrantContext::remote(std::string_view text, UrlPattern compiled) {
+  auto shared = std::make_shared<const RemotePattern>(RemotePattern{std::string(text), std::move(compiled)});
+  const std::string_view view = shared->text;
+  return {Kind::Remote, view, std::shared_ptr<const UrlPattern>(shared, &shared->compiled)};
+}
+
+GlobPatternList::GlobPatternList(std::initializer_list<GlobPattern> patterns)
+    : GlobPatternList(std::vector<GlobPattern>(patterns)) {}
+
+GlobPatternList::GlobPatternList(std::vector<GlobPattern> patterns) {
+  if (!patterns.empty()) patterns_ = std::make_shared<const std::vector<GlobPattern>>(std::move(patterns));
+}
 
 struct AccessControl::State {
   CommandGrantTable table;

@@ -1,3 +1,4 @@
+#include <iterator>
 #include <memory>
 
 #include "corvanta/framework/permissions.h"
@@ -68,32 +69,31 @@ std::string plugin_of(std::string_view identifier) {
   return std::string(identifier.substr(0, identifier.find(':')));
 }
 
-Result<std::vector<GlobPattern>> compile_globs(const std::vector<std::string>& patterns) {
+Result<GlobPatternList> compile_globs(const std::vector<std::string>& patterns) {
   std::vector<GlobPattern> out;
+  out.reserve(patterns.size());
   for (const auto& text : patterns) {
     auto glob = GlobPattern::compile(text);
     if (!glob) return glob.error();
     out.push_back(std::move(glob).value());
   }
-  return out;
+  return GlobPatternList(std::move(out));
 }
 
-// The run of grants a capability appends to each command it admits.
+// The run of grants a capability appends to each command it admits. Its patterns are compiled once
+// and shared by every copy of the run.
 Result<std::vector<CommandGrant>> grant_run(const Capability& capability) {
   auto windows = compile_globs(capability.windows);
   if (!windows) return windows.error();
   auto webviews = compile_globs(capability.webviews);
   if (!webviews) return webviews.error();
   std::vector<CommandGrant> run;
-  if (capability.local) {
-    run.push_back({GrantContext{GrantContext::Kind::Local, {}, nullptr}, windows.value(), webviews.value(), {}});
-  }
+  run.reserve((capability.local ? 1 : 0) + capability.remoteUrls.size());
+  if (capability.local) run.push_back({GrantContext{}, windows.value(), webviews.value(), {}});
   for (const auto& text : capability.remoteUrls) {
     auto pattern = UrlPattern::compile(text);
     if (!pattern) return pattern.error();
-    run.push_back({GrantContext{GrantContext::Kind::Remote, text,
-                                std::make_shared<const UrlPattern>(std::move(pattern).value())},
-                   windows.value(), webviews.value(), {}});
+    run.push_back({GrantContext::remote(text, std::move(pattern).value()), windows.value(), webviews.value(), {}});
   }
   return run;
 }
@@ -104,13 +104,14 @@ Result<CommandGrantTable> compile_grant_table(const std::vector<const Permission
                                               const std::vector<Capability>& capabilities) {
   const Expander expander(definitions);
   CommandGrantTable table;
+  std::vector<const Permission*> expanded;
   for (const auto& capability : capabilities) {
     auto run = grant_run(capability);
     if (!run) return run.error();
     for (const auto& identifier : capability.permissions) {
-      std::vector<const Permission*> expanded;
+      expanded.clear();
       if (auto status = expander.expand(identifier, expanded); !status) {
-        return Error{status.error().message + " in capability '" + capability.identifier + "'"};
+        return Error{status.error().message + " in capability '" + std::string(capability.identifier) + "'"};
       }
       for (const Permission* permission : expanded) {
         for (const auto& command : permission->commands) {
@@ -119,8 +120,9 @@ Result<CommandGrantTable> compile_grant_table(const std::vector<const Permission
         }
         if (permission->scope && permission->commands.empty()) {
           auto& rules = table.scopesByPlugin[plugin_of(permission->identifier)];
-          rules.allow.insert(rules.allow.end(), permission->scope->allow.begin(), permission->scope->allow.end());
-          rules.deny.insert(rules.deny.end(), permission->scope->deny.begin(), permission->scope->deny.end());
+          ScopeRules scope = permission->scope();
+          std::move(scope.allow.begin(), scope.allow.end(), std::back_inserter(rules.allow));
+          std::move(scope.deny.begin(), scope.deny.end(), std::back_inserter(rules.deny));
         }
       }
     }

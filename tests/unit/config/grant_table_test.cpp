@@ -91,7 +91,7 @@ TEST(GrantTable, EntriesAreExactlyTheAdmittedCommandsInNameOrder) {
   ASSERT_EQ(expected.size(), 118u);
   std::sort(expected.begin(), expected.end());
   std::vector<std::string> actual;
-  for (const auto& [name, grants] : rules().table.grantsByCommand) actual.push_back(name);
+  for (const auto& [name, grants] : rules().table.grantsByCommand) actual.emplace_back(name);
   EXPECT_EQ(actual, expected);
 }
 
@@ -100,7 +100,7 @@ TEST(GrantTable, FourHundredEightyGrantsWithTwoDoubledEntries) {
   std::set<std::string> doubled;
   for (const auto& [name, grants] : rules().table.grantsByCommand) {
     total += grants.size();
-    if (grants.size() == 8) doubled.insert(name);
+    if (grants.size() == 8) doubled.emplace(name);
     else EXPECT_EQ(grants.size(), 4u) << name;
   }
   EXPECT_EQ(total, 480u);

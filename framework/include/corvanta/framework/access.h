@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,14 +23,36 @@ namespace corvanta::fw {
 struct GrantContext {
   enum class Kind { Local, Remote };
   Kind kind = Kind::Local;
-  std::string patternText;                       // Remote only
-  std::shared_ptr<const UrlPattern> pattern;     // Remote only; immutable, shared by copies
+  // Remote only. Both are compiled once and shared by every copy of the grant; `patternText` views
+  // the text held together with the compiled form, so it lives as long as `pattern` does.
+  std::string_view patternText;
+  std::shared_ptr<const UrlPattern> pattern;
+
+  // A remote context whose pattern text and compiled form share one allocation.
+  static GrantContext remote(std::string_view text, UrlPattern compiled);
+};
+
+// An immutable list of glob patterns, shared by every grant compiled from the same capability.
+class GlobPatternList {
+ public:
+  GlobPatternList() = default;
+  GlobPatternList(std::initializer_list<GlobPattern> patterns);
+  explicit GlobPatternList(std::vector<GlobPattern> patterns);
+
+  const GlobPattern* begin() const { return patterns_ ? patterns_->data() : nullptr; }
+  const GlobPattern* end() const { return begin() + size(); }
+  std::size_t size() const { return patterns_ ? patterns_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const GlobPattern& operator[](std::size_t i) const { return (*patterns_)[i]; }
+
+ private:
+  std::shared_ptr<const std::vector<GlobPattern>> patterns_;  // null when empty
 };
 
 struct CommandGrant {
   GrantContext context;
-  std::vector<GlobPattern> windowPatterns;
-  std::vector<GlobPattern> webviewPatterns;
+  GlobPatternList windowPatterns;
+  GlobPatternList webviewPatterns;
   std::optional<std::uint64_t> scopeId;
 };
 
@@ -38,25 +62,30 @@ struct ScopeRules {
   std::vector<nlohmann::json> deny;
 };
 
+// Command names are keys that view constant data: the permission definitions' commands.
 struct CommandGrantTable {
-  std::map<std::string, std::vector<CommandGrant>, std::less<>> grantsByCommand;
-  std::map<std::string, std::vector<CommandGrant>, std::less<>> denialsByCommand;
+  std::map<std::string_view, std::vector<CommandGrant>, std::less<>> grantsByCommand;
+  std::map<std::string_view, std::vector<CommandGrant>, std::less<>> denialsByCommand;
   std::map<std::uint64_t, ScopeRules> scopesById;
   std::map<std::string, ScopeRules, std::less<>> scopesByPlugin;
   bool checksApplicationCommands = true;
 };
 
+// Permission definitions are constant data: their texts and lists live in static storage for the
+// life of the process, so records and tables refer to them instead of copying them.
+
 // A permission: a name and the commands it admits, or scope rules it contributes.
 struct Permission {
-  std::string identifier;              // e.g. "core:window:allow-hide"
-  std::vector<std::string> commands;   // full command names, e.g. "plugin:window|hide"
-  std::optional<ScopeRules> scope;     // for scope-only permissions
+  std::string_view identifier;                 // e.g. "core:window:allow-hide"
+  std::span<const std::string_view> commands;  // full command names, e.g. "plugin:window|hide"
+  // Scope-only permissions: makes their rules, since JSON values cannot be constant data.
+  ScopeRules (*scope)() = nullptr;
 };
 
 // A permission set, e.g. "core:window:default", naming permissions or other sets.
 struct PermissionSet {
-  std::string identifier;
-  std::vector<std::string> permissions;
+  std::string_view identifier;
+  std::span<const std::string_view> permissions;
 };
 
 // The framework's and its plugins' permission definitions, plus the compiled table.

@@ -2,7 +2,9 @@
 // compilation into the command grant table the access check consults.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "corvanta/framework/access.h"
@@ -12,17 +14,18 @@ namespace corvanta::fw {
 
 // Which windows and web views, showing which pages, may use which permissions.
 struct Capability {
-  std::string identifier;
-  std::vector<std::string> windows;     // glob patterns on window labels
-  std::vector<std::string> webviews;    // glob patterns on web-view labels
-  bool local = false;                   // admits the application's own local content
-  std::vector<std::string> remoteUrls;  // URL pattern constructor strings, in order
-  std::vector<std::string> permissions; // permission or permission-set identifiers, in order
+  std::string_view identifier;
+  std::vector<std::string> windows;            // glob patterns on window labels
+  std::vector<std::string> webviews;           // glob patterns on web-view labels
+  bool local = false;                          // admits the application's own local content
+  std::vector<std::string> remoteUrls;         // URL pattern constructor strings, in order
+  std::vector<std::string_view> permissions;   // permission or permission-set identifiers, in order
 };
 
+// Views of constant definitions (see Permission).
 struct PermissionDefinitions {
-  std::vector<Permission> permissions;
-  std::vector<PermissionSet> permissionSets;
+  std::span<const Permission> permissions;
+  std::span<const PermissionSet> permissionSets;
 };
 
 // The framework's core plugins (app, event, image, menu, path, resources, tray, webview, window):
