@@ -55,9 +55,16 @@ def median(kind, column):
     return statistics.median(v for v in values if v == v)  # rounds without a splash load are left out
 bare = [median('bare', i) for i in (1, 2, 3)]
 prog = [median('program', i) for i in (1, 2, 3)]
-print(f"rounds: {len(rows) // 2} of each, medians")
-print(f"exec -> splash page loaded:  program {prog[0]:8.1f} ms   bare {bare[0]:8.1f} ms   ratio {prog[0] / bare[0]:.3f} (limit 1.10)")
-print(f"page call round trip:        program {prog[1]:8.4f} ms   bare {bare[1]:8.4f} ms   ratio {prog[1] / bare[1]:.3f} (limit 1.15)")
+# Each round runs the two side by side, so the median of the per-round ratios is least disturbed by
+# load that comes and goes on the machine.
+pairs = [(rows[i], rows[i + 1]) for i in range(0, len(rows) - 1, 2)]
+def paired(column):
+    ratios = [float(p[column]) / float(b[column]) for b, p in pairs if float(b[column]) == float(b[column])
+              and float(p[column]) == float(p[column])]
+    return statistics.median(ratios)
+print(f"rounds: {len(rows) // 2} of each, medians (paired: median of the per-round ratios)")
+print(f"exec -> splash page loaded:  program {prog[0]:8.1f} ms   bare {bare[0]:8.1f} ms   ratio {prog[0] / bare[0]:.3f} paired {paired(1):.3f} (limit 1.10)")
+print(f"page call round trip:        program {prog[1]:8.4f} ms   bare {bare[1]:8.4f} ms   ratio {prog[1] / bare[1]:.3f} paired {paired(2):.3f} (limit 1.15)")
 print(f"UI process peak RSS:         program {prog[2] / 1024:8.1f} MiB  bare {bare[2] / 1024:8.1f} MiB  "
       f"difference {(prog[2] - bare[2]) / 1024:+.1f} MiB (limit +10)")
 PY
