@@ -7,6 +7,7 @@
 #   headless_start_keyring          # gnome-keyring, unlocked (before Xvfb: a prompt then fails fast)
 #   headless_start_xvfb             # Xvfb, exports DISPLAY
 #   headless_start_notifications    # dunst, waits until it owns org.freedesktop.Notifications
+#   headless_start_tray_host        # trayer, a system tray that embeds status icons
 #
 # On exit every process started here is stopped by its PID and the private folders are removed.
 
@@ -74,12 +75,6 @@ headless_start_keyring() {
   headless_pids+=("$(headless_bus_name_pid org.freedesktop.secrets)")
 }
 
-# Locks the login collection, as after a screen lock; reading or writing it then needs the user.
-headless_lock_keyring() {
-  gdbus call --session -d org.freedesktop.secrets -o /org/freedesktop/secrets \
-    -m org.freedesktop.Secret.Service.Lock "['/org/freedesktop/secrets/collection/login']" >/dev/null
-}
-
 headless_start_xvfb() {
   local displayno=$headless_home/displayno
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$displayno" 2>"$headless_home/xvfb.log" &
@@ -94,4 +89,18 @@ headless_start_notifications() {
   dunst -config "$HEADLESS_DIR/dunstrc" 2>"$headless_home/dunst.log" &
   headless_pids+=($!)
   headless_wait_for_bus_name org.freedesktop.Notifications
+}
+
+# A system tray for status icons. Click an embedded icon by its X window, not by geometry, which is
+# 1x1 right after embedding: xdotool mousemove --window XID 4 4 click 1.
+headless_start_tray_host() {
+  trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true --expand false \
+    >"$headless_home/trayer.log" 2>&1 &
+  headless_pids+=($!)
+  for _ in $(seq 200); do
+    xwininfo -root -tree 2>/dev/null | grep -qi '"panel"' && return 0
+    sleep 0.05
+  done
+  echo "headless session: trayer did not map its panel" >&2
+  return 1
 }
