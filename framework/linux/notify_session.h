@@ -32,7 +32,7 @@ class NotificationSession {
   // Empty when connected.
   const std::string& connection_error() const { return connection_error_; }
 
-  // Any thread but the signal thread. Shows the notification; each later ActionInvoked(id, "default")
+  // Any thread. Shows the notification; each later ActionInvoked(id, "default")
   // for it runs `handlers` on the signal thread, until the server reports it closed.
   fw::Status notify(const ToastContent& content, const std::string& app_id,
                     std::shared_ptr<const ToastActivationHandlers> handlers);
