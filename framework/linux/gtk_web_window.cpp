@@ -62,11 +62,17 @@ void GtkWebWindow::apply_entry(const fw::WindowSetup& setup) {
     gtk_widget_set_size_request(window_.get(), width, height);
     gtk_window_set_resizable(window, FALSE);
   }
-  if (entry.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  if (entry.x && entry.y) gtk_window_move(window, static_cast<int>(*entry.x), static_cast<int>(*entry.y));
+  else if (entry.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   if (entry.maximized) gtk_window_maximize(window);  // the default size stays the restore size
+  if (entry.fullscreen) gtk_window_fullscreen(window);
   gtk_window_set_decorated(window, entry.decorations);
+  gtk_window_set_deletable(window, entry.closable);
   gtk_window_set_keep_above(window, entry.alwaysOnTop);
+  gtk_window_set_keep_below(window, entry.alwaysOnBottom);
+  if (entry.visibleOnAllWorkspaces) gtk_window_stick(window);
   gtk_window_set_skip_taskbar_hint(window, entry.skipTaskbar);
+  gtk_window_set_accept_focus(window, entry.focusable);
   gtk_window_set_focus_on_map(window, entry.focus);
   if (entry.transparent) {
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window_.get()))) {
@@ -81,13 +87,7 @@ void GtkWebWindow::apply_entry(const fw::WindowSetup& setup) {
   }
 }
 
-GtkWebWindow::~GtkWebWindow() {
-  delete_signal_.disconnect();
-  load_changed_signal_.disconnect();
-  load_failed_signal_.disconnect();
-  button_press_signal_.disconnect();
-  uri_signal_.disconnect();
-}
+GtkWebWindow::~GtkWebWindow() = default;
 
 gboolean GtkWebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept {
   guarded("close request", [&] {
@@ -148,8 +148,11 @@ void GtkWebWindow::show() { gtk_widget_show(window_.get()); }
 void GtkWebWindow::hide() { gtk_widget_hide(window_.get()); }
 
 void GtkWebWindow::set_focus() {
-  // Presenting a hidden window would also show it; focus alone must not.
-  if (!gtk_widget_get_visible(window_.get())) return;
+  // Presenting a hidden window would show it and presenting a minimized one would restore it; focus
+  // alone does neither.
+  GdkWindow* native = gtk_widget_get_window(window_.get());
+  const bool minimized = native && (gdk_window_get_state(native) & GDK_WINDOW_STATE_ICONIFIED);
+  if (!gtk_widget_get_visible(window_.get()) || minimized) return;
   gtk_window_present(gtk_window());
   gtk_widget_grab_focus(GTK_WIDGET(view_));
 }

@@ -60,6 +60,7 @@ class GtkWebWindow final : public fw::NativeWindow {
   Press last_press_;
   std::string failed_uri_;  // the navigation that failed, which the view itself may no longer name
   CommittedPage page_;
+  // Last, so they are disconnected before anything they call into goes.
   SignalConnection delete_signal_;
   SignalConnection load_changed_signal_;
   SignalConnection load_failed_signal_;
