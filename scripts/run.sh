@@ -23,9 +23,7 @@ headless_private_home
 headless_start_keyring
 headless_start_xvfb
 headless_start_notifications
-trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true --expand false \
-  2>/dev/null &
-headless_pids+=($!)
+headless_start_tray_host
 
 "$program" &
 pid=$!

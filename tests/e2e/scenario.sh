@@ -59,9 +59,7 @@ headless_private_home
 headless_start_keyring
 headless_start_xvfb
 headless_start_notifications
-trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true --expand false \
-  2>"$work/trayer.log" &
-headless_pids+=($!)
+headless_start_tray_host
 
 delay=0
 [[ $scenario == splash ]] && delay=4
