@@ -39,8 +39,9 @@ fw::Result<fw::AccessRules> build_access_rules(const BuiltInTexts& texts) {
                                                  fw::notification_permission_definitions(),
                                                  fw::opener_permission_definitions()};
   const auto application = application_permission_definitions();
-  auto table = fw::compile_grant_table({&framework[0], &framework[1], &framework[2], &application},
-                                       {main_window_access(texts)});
+  std::vector<fw::Capability> capabilities;
+  capabilities.push_back(main_window_access(texts));
+  auto table = fw::compile_grant_table({&framework[0], &framework[1], &framework[2], &application}, capabilities);
   if (!table) return table.error();
 
   // The record keeps the framework's and the plugins' definitions; the application's took part only in

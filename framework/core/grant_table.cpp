@@ -105,6 +105,7 @@ Result<CommandGrantTable> compile_grant_table(const std::vector<const Permission
   const Expander expander(definitions);
   CommandGrantTable table;
   std::vector<const Permission*> expanded;
+  auto next_entry = table.grantsByCommand.end();
   for (const auto& capability : capabilities) {
     auto run = grant_run(capability);
     if (!run) return run.error();
@@ -115,8 +116,12 @@ Result<CommandGrantTable> compile_grant_table(const std::vector<const Permission
       }
       for (const Permission* permission : expanded) {
         for (const auto& command : permission->commands) {
-          auto& grants = table.grantsByCommand[command];
+          // Definitions list most commands in name order, so the entry after the last one is usually
+          // where the next one goes.
+          const auto entry = table.grantsByCommand.try_emplace(next_entry, command);
+          auto& grants = entry->second;
           grants.insert(grants.end(), run.value().begin(), run.value().end());
+          next_entry = std::next(entry);
         }
         if (permission->scope && permission->commands.empty()) {
           auto& rules = table.scopesByPlugin[plugin_of(permission->identifier)];

@@ -27,6 +27,7 @@ Error error(std::string_view pattern, std::string_view why) {
 
 Result<std::vector<Token>> tokenize(std::string_view text, std::string_view whole) {
   std::vector<Token> tokens;
+  tokens.reserve(text.size());  // at most one token per character
   for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
     switch (c) {
