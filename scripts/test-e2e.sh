@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$(realpath -m "$1")-e2e
-scenarios=(splash api foreign-top notify tray)
+scenarios=(splash api foreign-top notify tray window-manager)
 [[ $# -gt 1 ]] && scenarios=("${@:2}")
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -61,8 +61,15 @@ headless_start_xvfb
 headless_start_notifications
 headless_start_tray_host
 
+# Without a window manager maximize and keep-above have no effect; one scenario runs under openbox.
+if [[ $scenario == window-manager ]]; then
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  headless_pids+=($!)
+  wait_until 10 "the window manager" xprop -root _NET_SUPPORTING_WM_CHECK
+fi
+
 delay=0
-[[ $scenario == splash ]] && delay=4
+[[ $scenario == splash || $scenario == window-manager ]] && delay=3
 python3 "$here/server.py" 18443 "$tls/leaf.pem" "$tls/leaf.key" "$here/pages" "$results" "$scenario" \
   "$delay" >"$work/server-app.out" 2>"$work/server-app.log" &
 headless_pids+=($!)
@@ -140,6 +147,18 @@ case $scenario in
     status=0
     wait "$program" || status=$?
     [[ $status == 0 ]] || fail "the program ended with exit code $status after Quit"
+    ;;
+  window-manager)
+    wait_until 20 "the splash window" splash_window
+    xprop -id "$(splash_window)" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the splash window is not on top"
+    wait_until 30 "the page's report" have_result window
+    python3 - "$results/window.json" <<'PY' || fail "main window states: $(cat "$results/window.json")"
+import json, sys
+seen = json.load(open(sys.argv[1]))
+before, after = seen['before'], seen['after']
+sys.exit(not (before['maximized'] and before['width'] > 720 and not after['maximized']
+              and after['width'] == 720 and after['height'] == 720))
+PY
     ;;
   *)
     fail "no such scenario"
