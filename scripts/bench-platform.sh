@@ -9,9 +9,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/headless-session.sh"
 headless_enter "$0" "$@"
 
 benchmark=$(realpath "$1")/bench/linux-services/secret_service_benchmark
+# The keyring rewrites its file on every store: keep it in memory, so that disk noise does not drown
+# the difference being measured. Repetitions are interleaved for the same reason.
+[[ -d /dev/shm && -w /dev/shm ]] && export TMPDIR=/dev/shm
 headless_private_home
 headless_start_keyring
-"$benchmark" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true 2>/dev/null |
+"$benchmark" --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true 2>/dev/null |
   awk '/^Benchmark/ { print; next }
        /_median/ { print; split($1, part, "/"); t[part[1]] = $2 }
        END {

@@ -13,6 +13,9 @@ namespace {
 
 using corvanta::linux_platform::SecretServiceCredentialStore;
 
+// A fixed count: repetitions are interleaved, and every repetition of a benchmark must run as many.
+constexpr int kIterations = 50;
+
 constexpr char kEmail[] = "bench@example.com";
 constexpr char kPassword[] = "pässwörd-0123456789";
 
@@ -31,7 +34,6 @@ class RawKeyring {
   ~RawKeyring() {
     if (service_ != nullptr) g_object_unref(service_);
   }
-  bool connected() const { return service_ != nullptr; }
 
   // Attribute tables of an entry of the application's stored form.
   struct Entry {
@@ -72,11 +74,13 @@ class RawKeyring {
     return stored;
   }
 
-  // What a read makes: the search with secrets, then the secret, label and attributes of the item.
+  // What a read makes: the search with secrets (unlocking, should the item be locked), then the secret,
+  // label and attributes of the item.
   bool read(const Entry& entry) {
     GList* found = secret_service_search_sync(
         service_, &schema_, entry.lookup,
-        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS), nullptr, nullptr);
+        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS | SECRET_SEARCH_UNLOCK), nullptr,
+        nullptr);
     bool ok = false;
     if (found != nullptr) {
       auto* item = static_cast<SecretItem*>(found->data);
@@ -105,52 +109,69 @@ std::string utf16le(const char16_t* text) {
   return bytes;
 }
 
+// Every benchmark starts from the same keyring: the e-mail saved and listed in the index. Repetitions run
+// in random order, so each one makes sure of that itself.
+bool saved_through_store(benchmark::State& state) {
+  SecretServiceCredentialStore store("com.corvanta.desktop");
+  if (corvanta::services::keychain_save_credential(store, kEmail, kPassword)) return true;
+  state.SkipWithError("no usable secret service in this session");
+  return false;
+}
+
 // keychain_save_credential of an e-mail already in the index: write the entry, read the index.
 void BM_SaveCredential_ThroughStore(benchmark::State& state) {
+  if (!saved_through_store(state)) return;
   SecretServiceCredentialStore store("com.corvanta.desktop");
-  if (!corvanta::services::keychain_save_credential(store, kEmail, kPassword)) {
-    state.SkipWithError("no usable secret service in this session");
-    return;
-  }
   for (auto _ : state) {
-    if (!corvanta::services::keychain_save_credential(store, kEmail, kPassword)) state.SkipWithError("save failed");
+    if (!corvanta::services::keychain_save_credential(store, kEmail, kPassword)) {
+      state.SkipWithError("save failed");
+      break;
+    }
   }
 }
-BENCHMARK(BM_SaveCredential_ThroughStore)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCredential_ThroughStore)->Iterations(kIterations)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_SaveCredential_RawLibsecret(benchmark::State& state) {
+  if (!saved_through_store(state)) return;
   RawKeyring keyring;
   RawKeyring::Entry entry(kEmail);
   RawKeyring::Entry index("accounts");
   const std::string blob = utf16le(u"pässwörd-0123456789");
-  if (!keyring.connected() || !keyring.write(entry, blob) || !keyring.read(index)) {
-    state.SkipWithError("no usable secret service in this session (run the store benchmark first)");
-    return;
-  }
   for (auto _ : state) {
-    if (!keyring.write(entry, blob) || !keyring.read(index)) state.SkipWithError("raw calls failed");
+    if (!keyring.write(entry, blob) || !keyring.read(index)) {
+      state.SkipWithError("raw calls failed");
+      break;
+    }
   }
 }
-BENCHMARK(BM_SaveCredential_RawLibsecret)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCredential_RawLibsecret)->Iterations(kIterations)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // keychain_get_credential of an e-mail already in the index: read the entry, read the index.
 void BM_GetCredential_ThroughStore(benchmark::State& state) {
+  if (!saved_through_store(state)) return;
   SecretServiceCredentialStore store("com.corvanta.desktop");
   for (auto _ : state) {
     auto got = corvanta::services::keychain_get_credential(store, kEmail);
-    if (!got || !got.value()) state.SkipWithError("the credential could not be read");
+    if (!got || !got.value()) {
+      state.SkipWithError("the credential could not be read");
+      break;
+    }
   }
 }
-BENCHMARK(BM_GetCredential_ThroughStore)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetCredential_ThroughStore)->Iterations(kIterations)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_GetCredential_RawLibsecret(benchmark::State& state) {
+  if (!saved_through_store(state)) return;
   RawKeyring keyring;
   RawKeyring::Entry entry(kEmail);
   RawKeyring::Entry index("accounts");
   for (auto _ : state) {
-    if (!keyring.read(entry) || !keyring.read(index)) state.SkipWithError("raw reads failed");
+    if (!keyring.read(entry) || !keyring.read(index)) {
+      state.SkipWithError("raw reads failed");
+      break;
+    }
   }
 }
-BENCHMARK(BM_GetCredential_RawLibsecret)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetCredential_RawLibsecret)->Iterations(kIterations)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
