@@ -3,19 +3,24 @@
 # origins are local ".localhost" hosts, makes a throw-away test CA, and runs each scenario as a process of
 # its own in a private mount namespace in which that CA is trusted; the machine's trust store is not
 # touched.
-# usage: scripts/test-e2e.sh BUILD_DIR [SCENARIO...]   (the test variant is built in BUILD_DIR-e2e)
+# usage: scripts/test-e2e.sh BUILD_DIR [SCENARIO...]
+# A BUILD_DIR configured with those hosts is used as it is; otherwise the test variant is built in
+# BUILD_DIR-e2e.
 set -euo pipefail
 [[ $# -ge 1 ]] || { echo "usage: $0 BUILD_DIR [SCENARIO...]" >&2; exit 2; }
 cd "$(dirname "$0")/.."
 root=$PWD
-build=$(realpath -m "$1")-e2e
+build=$(realpath -m "$1")
+e2e_hosts=(-DCORVANTA_WEB_HOST=app.localhost:18443 -DCORVANTA_DEV_HOST=dev.localhost:18443
+  -DCORVANTA_ADMIN_HOST=admin.localhost:18443)
+if ! grep -qx 'CORVANTA_WEB_HOST:STRING=app.localhost:18443' "$build/CMakeCache.txt" 2>/dev/null; then
+  build=$build-e2e
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCORVANTA_BUILD_TESTS=OFF -DCORVANTA_BUILD_BENCHMARKS=OFF "${e2e_hosts[@]}" >/dev/null
+fi
 scenarios=(splash api foreign-top notify tray window-manager)
 [[ $# -gt 1 ]] && scenarios=("${@:2}")
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCORVANTA_BUILD_TESTS=OFF -DCORVANTA_BUILD_BENCHMARKS=OFF \
-  -DCORVANTA_WEB_HOST=app.localhost:18443 -DCORVANTA_DEV_HOST=dev.localhost:18443 \
-  -DCORVANTA_ADMIN_HOST=admin.localhost:18443 >/dev/null
 cmake --build "$build" --target corvanta -j "$(nproc)"
 cc -O2 -Wall -o "$build/send-close-request" tests/e2e/send_close_request.c -lX11
 

@@ -15,12 +15,16 @@ werror=OFF
 
 step() { printf '\n== %s ==\n' "$*"; }
 
+# The test build's service origins are local ".localhost" hosts, so that the end-to-end tests run the
+# very program this build makes.
 step "build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANTA_WARNINGS_AS_ERRORS=$werror >/dev/null
-cmake --build build -j "$jobs"
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANTA_WARNINGS_AS_ERRORS=$werror \
+  -DCORVANTA_WEB_HOST=app.localhost:18443 -DCORVANTA_DEV_HOST=dev.localhost:18443 \
+  -DCORVANTA_ADMIN_HOST=admin.localhost:18443 >/dev/null
+cmake --build build-test -j "$jobs"
 
 step "unit tests"
-ctest --test-dir build -j "$jobs" --output-on-failure -LE platform
+ctest --test-dir build-test -j "$jobs" --output-on-failure -LE platform
 
 step "build with sanitizers"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANTA_SANITIZE=ON \
@@ -32,7 +36,7 @@ ctest --test-dir build-asan -j "$jobs" --output-on-failure -LE platform
 
 if [[ -x scripts/test-platform.sh ]]; then
   step "platform tests (private headless session)"
-  scripts/test-platform.sh build
+  scripts/test-platform.sh build-test
 fi
 if [[ -x scripts/test-js.sh ]]; then
   step "page-script tests"
@@ -40,7 +44,7 @@ if [[ -x scripts/test-js.sh ]]; then
 fi
 if [[ -x scripts/test-e2e.sh ]]; then
   step "end-to-end tests"
-  scripts/test-e2e.sh build
+  scripts/test-e2e.sh build-test
 fi
 if [[ -x scripts/test-windows.sh ]]; then
   step "Windows credential store under wine"
