@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-#include "service_glib_owners.h"
+#include "glib_owners.h"
 
 namespace corvanta::linux_platform {
 

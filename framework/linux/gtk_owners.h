@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "service_glib_owners.h"
+#include "glib_owners.h"
 
 namespace corvanta::linux_platform {
 

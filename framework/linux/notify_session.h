@@ -17,7 +17,7 @@
 #include "corvanta/framework/result.h"
 #include "notify_activation_handlers.h"
 #include "notify_toast_content.h"
-#include "service_glib_owners.h"
+#include "glib_owners.h"
 
 namespace corvanta::linux_platform {
 

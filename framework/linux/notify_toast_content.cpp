@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "service_glib_owners.h"
+#include "glib_owners.h"
 
 namespace corvanta::linux_platform {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "corvanta/framework/credential_store.h"
-#include "service_glib_owners.h"
+#include "glib_owners.h"
 
 namespace corvanta::linux_platform {
 

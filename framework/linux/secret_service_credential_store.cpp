@@ -8,7 +8,7 @@
 
 #include "secret_error_mapping.h"
 #include "secret_item_attributes.h"
-#include "service_glib_owners.h"
+#include "glib_owners.h"
 
 namespace corvanta::linux_platform {
 namespace {

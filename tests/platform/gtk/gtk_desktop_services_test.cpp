@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gtk_test_support.h"
-#include "service_glib_owners.h"
+#include "glib_owners.h"
 
 namespace corvanta::linux_platform {
 namespace {

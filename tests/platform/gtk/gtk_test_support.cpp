@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "service_glib_owners.h"
+#include "glib_owners.h"
 
 namespace corvanta::linux_platform::testing {
 

@@ -1,4 +1,4 @@
-// RAII owners for the GLib objects that the Secret Service store and the notification platform hold.
+// RAII owners for GLib objects, shared by every piece of the Linux platform.
 #pragma once
 
 #include <glib-object.h>
