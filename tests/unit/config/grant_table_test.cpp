@@ -107,7 +107,14 @@ TEST(GrantTable, FourHundredEightyGrantsWithTwoDoubledEntries) {
   EXPECT_EQ(doubled, (std::set<std::string>{"plugin:event|emit", "plugin:window|is_maximized"}));
 }
 
+// The port a host setting names ("host:port"), or the empty port that admits only the default one.
+std::string port_of(std::string_view host) {
+  const auto colon = host.rfind(':');
+  return colon == std::string_view::npos ? std::string() : std::string(host.substr(colon + 1));
+}
+
 TEST(GrantTable, EveryRunIsLocalThenWebDevAdminForMainOnly) {
+  const std::string ports[] = {port_of(build::kWebHost), port_of(build::kDevHost), port_of(build::kAdminHost)};
   const std::string patterns[] = {"https://" + std::string(build::kWebHost) + "/*",
                                   "https://" + std::string(build::kDevHost) + "/*",
                                   "https://" + std::string(build::kAdminHost) + "/*"};
@@ -124,7 +131,7 @@ TEST(GrantTable, EveryRunIsLocalThenWebDevAdminForMainOnly) {
         ASSERT_EQ(grant.context.kind, fw::GrantContext::Kind::Remote) << name;
         EXPECT_EQ(grant.context.patternText, patterns[i % 4 - 1]) << name;
         ASSERT_TRUE(grant.context.pattern) << name;
-        EXPECT_EQ(grant.context.pattern->component(fw::UrlPattern::Port), "") << name;
+        EXPECT_EQ(grant.context.pattern->component(fw::UrlPattern::Port), ports[i % 4 - 1]) << name;
       }
     }
   }

@@ -161,6 +161,8 @@ struct RouteCase {
   std::string json;
 };
 
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
+
 class Routing : public RuntimeTest, public ::testing::WithParamInterface<RouteCase> {};
 
 TEST_P(Routing, AnswersOnce) {

@@ -15,6 +15,8 @@ struct DispatchCase {
   std::string answer;  // the compact JSON the page receives
 };
 
+void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
+
 nlohmann::json text(const std::string& value) { return nlohmann::json(value); }
 std::string quoted(const std::string& value) { return text(value).dump(); }
 

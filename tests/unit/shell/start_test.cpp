@@ -42,6 +42,8 @@ struct SetupFailure {
   std::function<void(inproc::Probe&)> inject;
 };
 
+void PrintTo(const SetupFailure& c, std::ostream* os) { *os << c.name; }
+
 class SetupFailures : public ShellFixture, public ::testing::WithParamInterface<SetupFailure> {};
 
 TEST_P(SetupFailures, EndWith101WithoutReady) {
