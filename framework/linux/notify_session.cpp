@@ -94,8 +94,11 @@ void NotificationSession::on_signal(GDBusConnection*, const gchar*, const gchar*
       guint32 reason = 0;
       g_variant_get(parameters, "(uu)", &id, &reason);
       session->on_closed(id);
-    } else if (std::strcmp(signal, "NameOwnerChanged") == 0) {
-      session->on_server_changed();
+    } else if (std::strcmp(signal, "NameOwnerChanged") == 0 &&
+               g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sss)"))) {
+      const gchar* old_owner = nullptr;
+      g_variant_get(parameters, "(&s&s&s)", nullptr, &old_owner, nullptr);
+      session->on_server_changed(old_owner);
     }
   } catch (...) {
     // A click that cannot be handled is dropped; nothing may unwind into GDBus.
@@ -121,10 +124,11 @@ void NotificationSession::on_closed(std::uint32_t id) {
   shown_.erase(id);
 }
 
-// A new server (or none) knows nothing of the notifications of the old one.
-void NotificationSession::on_server_changed() {
+// A new server (or none) knows nothing of the notifications of the old one. The change may be seen
+// after a new server already answered a Notify, so only the old server's notifications go.
+void NotificationSession::on_server_changed(const std::string& old_owner) {
   std::lock_guard lock(mutex_);
-  shown_.clear();
+  std::erase_if(shown_, [&](const auto& entry) { return entry.second.server == old_owner; });
   body_markup_.reset();
 }
 
@@ -170,6 +174,23 @@ bool NotificationSession::server_reads_body_markup() {
   return markup;
 }
 
+// Notify, answered by `server`: the answer's sender, which the answer of a plain call does not tell.
+GVariantPtr NotificationSession::call_notify(GVariant* arguments, std::string& server, GErrorSlot& error) {
+  GObjectPtr<GDBusMessage> call(g_dbus_message_new_method_call(kServer, kPath, kInterface, "Notify"));
+  g_dbus_message_set_body(call.get(), arguments);
+  GObjectPtr<GDBusMessage> answer(g_dbus_connection_send_message_with_reply_sync(
+      bus_.get(), call.get(), G_DBUS_SEND_MESSAGE_FLAGS_NONE, kCallTimeoutMs, nullptr, nullptr, error.out()));
+  if (!answer || g_dbus_message_to_gerror(answer.get(), error.out())) return nullptr;
+  GVariant* body = g_dbus_message_get_body(answer.get());
+  if (body == nullptr || !g_variant_is_of_type(body, G_VARIANT_TYPE("(u)"))) {
+    g_set_error_literal(error.out(), G_DBUS_ERROR, G_DBUS_ERROR_INVALID_SIGNATURE, "unexpected answer to Notify");
+    return nullptr;
+  }
+  const gchar* sender = g_dbus_message_get_sender(answer.get());
+  server = sender ? sender : "";
+  return GVariantPtr(g_variant_ref(body));
+}
+
 fw::Status NotificationSession::notify(const ToastContent& content, const std::string& app_id,
                                        std::shared_ptr<const ToastActivationHandlers> handlers) {
   if (!bus_) return fw::Error{connection_error_};
@@ -192,9 +213,8 @@ fw::Status NotificationSession::notify(const ToastContent& content, const std::s
     ++notify_calls_in_flight_;
   }
   GErrorSlot error;
-  GVariantPtr reply(g_dbus_connection_call_sync(bus_.get(), kServer, kPath, kInterface, "Notify", arguments,
-                                                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
-                                                error.out()));
+  std::string server;
+  GVariantPtr reply = call_notify(arguments, server, error);
   guint32 id = 0;
   if (reply) g_variant_get(reply.get(), "(u)", &id);
   bool clicked_early = false;
@@ -202,7 +222,7 @@ fw::Status NotificationSession::notify(const ToastContent& content, const std::s
     std::lock_guard lock(mutex_);
     --notify_calls_in_flight_;
     if (reply) {
-      shown_[id] = Shown{std::move(handlers), content.launch};
+      shown_[id] = Shown{std::move(handlers), content.launch, std::move(server)};
       if (shown_.size() > kMaxShown) shown_.erase(shown_.begin());
       clicked_early = std::find(early_actions_.begin(), early_actions_.end(), id) != early_actions_.end();
       std::erase(early_actions_, id);

@@ -41,6 +41,7 @@ class NotificationSession {
   struct Shown {
     std::shared_ptr<const ToastActivationHandlers> handlers;
     std::optional<std::string> arguments;
+    std::string server;  // the unique bus name of the server that showed it
   };
 
   void run_signal_thread(std::promise<void>& connected);
@@ -49,9 +50,10 @@ class NotificationSession {
                         GVariant* parameters, gpointer self);
   void on_action_invoked(std::uint32_t id);
   void on_closed(std::uint32_t id);
-  void on_server_changed();
+  void on_server_changed(const std::string& old_owner);
   void post_action(std::uint32_t id);
   bool server_reads_body_markup();
+  GVariantPtr call_notify(GVariant* arguments, std::string& server, GErrorSlot& error);
 
   GMainContextPtr context_;
   GMainLoopPtr loop_;

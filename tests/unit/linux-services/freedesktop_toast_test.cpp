@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -247,6 +249,47 @@ TEST(FreedesktopToastsOnLateServer, ClickArrivesFromAServerStartedAfterTheNotifi
   ASSERT_TRUE(toast && toast.value()->add_activated(activations.handler("late")));
   ASSERT_TRUE(notifier.value()->show(*toast.value()));
   server.emit_action(server.received().at(0).id, "default");
+  EXPECT_EQ(activations.wait_for(1).size(), 1u);
+}
+
+// The old server's departure is seen on the D-Bus thread, here only after a new server answered.
+TEST(FreedesktopToastsOnReplacedServer, NewServersNotificationStaysClickableWhenTheChangeIsSeenLate) {
+  FreedesktopToastPlatform platform;
+  auto notifier = platform.create_notifier(kAppId);
+  ASSERT_TRUE(notifier);
+  auto show = [&](fw::ToastActivated handler) {
+    auto xml = platform.create_xml_document();
+    EXPECT_TRUE(xml && xml.value()->load_xml(toast_document("t", "b")));
+    auto toast = platform.create_toast(*xml.value());
+    EXPECT_TRUE(toast && toast.value()->add_activated(std::move(handler)));
+    return notifier.value()->show(*toast.value());
+  };
+
+  std::promise<void> entered;
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  auto first = std::make_unique<FakeNotificationServer>();
+  ASSERT_TRUE(first->owns_name());
+  ASSERT_TRUE(show([&, once = std::make_shared<std::once_flag>()](const std::optional<std::string>&) {
+    std::call_once(*once, [&] { entered.set_value(); });
+    released.wait();
+  }));
+  first->emit_action(first->received().at(0).id, "default");
+  entered.get_future().wait();  // the D-Bus thread is held
+
+  first.reset();
+  std::unique_ptr<FakeNotificationServer> second;
+  for (int attempt = 0; attempt < 100 && !(second && second->owns_name()); ++attempt) {
+    second.reset();  // the bus may not have taken the first server's name back yet
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    second = std::make_unique<FakeNotificationServer>();
+  }
+  ASSERT_TRUE(second->owns_name());
+  Activations activations;
+  ASSERT_TRUE(show(activations.handler("new")));
+  release.set_value();
+
+  second->emit_action(second->received().at(0).id, "default");
   EXPECT_EQ(activations.wait_for(1).size(), 1u);
 }
 
