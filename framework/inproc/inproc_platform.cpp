@@ -99,7 +99,13 @@ InprocPlatform::~InprocPlatform() {
     dropped.swap(queue_);
   }
   dropped.clear();
-  for (auto& worker : workers_) worker.join();
+  // No spawn is taken after shutting_down_ is set, so the list is complete once swapped out.
+  std::vector<std::thread> workers;
+  {
+    std::lock_guard lock(mutex_);
+    workers.swap(workers_);
+  }
+  for (auto& worker : workers) worker.join();
 }
 
 bool InprocPlatform::post(std::function<void()> task) {
@@ -188,11 +194,11 @@ fw::Result<std::unique_ptr<fw::NativeTray>> InprocPlatform::create_tray(fw::Tray
   return std::unique_ptr<fw::NativeTray>(std::make_unique<InprocTray>(*tray_));
 }
 
+// Any thread may spawn; a spawn that comes while the platform shuts down is dropped.
 void InprocPlatform::spawn(std::function<void()> task) {
-  {
-    std::lock_guard lock(mutex_);
-    ++running_;
-  }
+  std::lock_guard lock(mutex_);
+  if (shutting_down_) return;
+  ++running_;
   workers_.emplace_back([this, task = std::move(task)] {
     task();
     {

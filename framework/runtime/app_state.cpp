@@ -67,6 +67,8 @@ void AppState::release_all() {
     std::lock_guard lock(windows_mutex_);
     windows.swap(windows_);
   }
+  // A task may still hold a window; its native part goes here, on the UI thread, all the same.
+  for (const auto& entry : windows) (void)entry.window->detach();
   std::vector<std::shared_ptr<Tray>> trays;
   {
     std::lock_guard lock(trays_mutex_);

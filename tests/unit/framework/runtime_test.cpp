@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -110,6 +111,19 @@ TEST_F(RuntimeTest, QueryOfAWindowThatGoesAwayFailsOnTheWorker) {
   ASSERT_TRUE(probe.pump_until([&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
   worker.join();
   EXPECT_FALSE(future.get());
+}
+
+// A task may still hold a window when the application ends; the native window must still go on the
+// UI thread, not later on the task's thread when it lets go.
+TEST_F(RuntimeTest, EndingTheAppDestroysNativeWindowsEvenWhileATaskHoldsOne) {
+  start();
+  auto held = handle().get_window("main");
+  ASSERT_TRUE(held);
+  app.reset();
+  EXPECT_FALSE(probe.window("main")->alive);
+  EXPECT_FALSE(probe.window("splashscreen")->alive);
+  std::thread worker([&] { held.reset(); });
+  worker.join();
 }
 
 TEST_F(RuntimeTest, SharedValuesOnePerTypeAndAbsentBeforeRegistration) {
@@ -267,6 +281,24 @@ TEST_F(RuntimeTest, ScriptsRunInTheOrderHandedOverFromAnyThread) {
   worker.join();
   probe.pump();
   EXPECT_THAT(probe.window("main")->scripts, ElementsAre("a", "b", "c"));
+}
+
+// Like the desktop platform's workers, the in-process ones take a spawn from any thread, and drop one
+// that comes while the platform shuts down.
+TEST(InprocWorkers, ATaskMaySpawnAnotherFromItsWorkerAlsoDuringShutdown) {
+  std::atomic<int> ran{0};
+  {
+    inproc::InprocPlatform platform;
+    inproc::Probe& probe = platform.probe();
+    platform.spawn([&] { platform.spawn([&] { ++ran; }); });
+    ASSERT_TRUE(probe.pump_until([&] { return ran == 1 && probe.all_tasks_done(); }));
+    platform.spawn([&] {
+      platform.sleep_for(std::chrono::hours(1));
+      platform.spawn([&] { ++ran; });  // woken by the shutdown, which joins the workers meanwhile
+    });
+    ASSERT_TRUE(probe.pump_until([&] { return probe.sleeping_tasks() == 1; }));
+  }
+  EXPECT_EQ(ran, 1);
 }
 
 }  // namespace
