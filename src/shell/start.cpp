@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <optional>
 
@@ -23,16 +24,28 @@ struct ConfigurationJob {
   std::optional<config::AppContext> context;
 };
 
+void report_configuration_failure(const std::string& message) {
+  std::cerr << "configuration thread: expected the built-in configuration to be valid, but building it failed: "
+            << message << std::endl;
+}
+
+// The thread's entry is called from C: nothing may leave it as an exception.
 void* build_configuration(void* argument) {
   auto* job = static_cast<ConfigurationJob*>(argument);
-  auto built = (*job->factory)();
-  if (!built) {
-    std::cerr << "configuration thread: expected the built-in configuration to be valid, but building it failed: "
-              << built.error().message << std::endl;
-    return nullptr;
+  try {
+    auto built = (*job->factory)();
+    if (!built) {
+      report_configuration_failure(built.error().message);
+      return nullptr;
+    }
+    job->context.emplace(std::move(built).value());
+    return job;
+  } catch (const std::exception& error) {
+    report_configuration_failure(error.what());
+  } catch (...) {
+    report_configuration_failure("unknown exception");
   }
-  job->context.emplace(std::move(built).value());
-  return job;
+  return nullptr;
 }
 
 [[noreturn]] void fail_start(const std::string& report) {

@@ -87,6 +87,20 @@ void build_with_defective_version() {
   (void)build_application(platforms, [texts] { return config::build_app_context_from(texts); });
 }
 
+void build_with_throwing_factory() {
+  inproc::InprocPlatform platform;
+  inproc::MemoryCredentialStore credentials;
+  inproc::MemoryToastPlatform toasts;
+  Platforms platforms{platform, credentials, toasts};
+  (void)build_application(platforms, []() -> fw::Result<config::AppContext> { throw std::runtime_error("boom"); });
+}
+
+TEST(StartDeathTest, ConfigurationThreadThatThrowsEndsWith101) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(build_with_throwing_factory(), ::testing::ExitedWithCode(kStartFailureExitCode),
+              "building it failed: boom\n.*generated configuration failed while it was being created");
+}
+
 TEST(StartDeathTest, DefectiveConfigurationEndsWith101BeforeAnyWindow) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(build_with_defective_version(), ::testing::ExitedWithCode(kStartFailureExitCode),
