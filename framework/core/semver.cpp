@@ -94,9 +94,20 @@ Result<SemVer> SemVer::parse(std::string_view text) {
 }
 
 std::string SemVer::to_string() const {
-  std::string out = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
-  if (!preRelease.empty()) out += "-" + join(preRelease);
-  if (!buildMetadata.empty()) out += "+" + join(buildMetadata);
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string&& at -O3.
+  std::string out = std::to_string(major);
+  out += '.';
+  out += std::to_string(minor);
+  out += '.';
+  out += std::to_string(patch);
+  if (!preRelease.empty()) {
+    out += '-';
+    out += join(preRelease);
+  }
+  if (!buildMetadata.empty()) {
+    out += '+';
+    out += join(buildMetadata);
+  }
   return out;
 }
 

@@ -174,8 +174,13 @@ bool is_double_dot(std::string_view s) {
 }  // namespace
 
 std::string Origin::serialize() const {
-  std::string out = scheme + "://" + host;
-  if (port) out += ":" + std::to_string(*port);
+  std::string out = scheme;
+  out += "://";
+  out += host;
+  if (port) {
+    out += ':';
+    out += std::to_string(*port);
+  }
   return out;
 }
 
