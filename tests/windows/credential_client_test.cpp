@@ -11,6 +11,7 @@
 #include "corvanta/win32/credential_manager_store.h"
 #include "services/credentials/account_list_text.h"
 #include "services/credentials/credential_entry.h"
+#include "utf16_test_text.h"
 
 namespace corvanta::services {
 namespace {
@@ -24,22 +25,9 @@ const std::u16string kIndexTarget = u"accounts.com.corvanta.desktop";
 const std::string kMissingText = "No matching entry found in secure storage";
 const std::string kBadEncodingText = "Password cannot be UTF-8 encoded";
 
-std::wstring wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
-
-std::u16string narrowed(LPCWSTR text) {
-  if (text == nullptr) return {};
-  const std::wstring_view view(text);
-  return std::u16string(view.begin(), view.end());
-}
-
-std::vector<std::uint8_t> utf16le(const std::u16string& text) {
-  std::vector<std::uint8_t> bytes;
-  for (const char16_t unit : text) {
-    bytes.push_back(static_cast<std::uint8_t>(unit & 0xff));
-    bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-  }
-  return bytes;
-}
+using windows_tests::narrowed;
+using windows_tests::utf16le;
+using windows_tests::wide;
 
 using RawCredential = std::unique_ptr<CREDENTIALW, decltype(&CredFree)>;
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "utf16_test_text.h"
+
 namespace corvanta::win32 {
 namespace {
 
@@ -23,22 +25,9 @@ const std::u16string kUser = u"zoë.store-test@exämple.com";
 const std::u16string kTarget = kUser + u".com.corvanta.desktop";
 const std::u16string kOtherTarget = u"store-test-other.com.corvanta.desktop";
 
-std::wstring wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
-
-std::u16string narrowed(LPCWSTR text) {
-  if (text == nullptr) return {};
-  const std::wstring_view view(text);
-  return std::u16string(view.begin(), view.end());
-}
-
-std::vector<std::uint8_t> utf16le(const std::u16string& text) {
-  std::vector<std::uint8_t> bytes;
-  for (const char16_t unit : text) {
-    bytes.push_back(static_cast<std::uint8_t>(unit & 0xff));
-    bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-  }
-  return bytes;
-}
+using windows_tests::narrowed;
+using windows_tests::utf16le;
+using windows_tests::wide;
 
 fw::GenericCredential storedForm(const std::u16string& user, const std::u16string& target,
                                  const std::u16string& password) {
