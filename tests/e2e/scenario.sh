@@ -69,7 +69,7 @@ if [[ $scenario == window-manager ]]; then
 fi
 
 delay=0
-[[ $scenario == splash || $scenario == window-manager ]] && delay=3
+[[ $scenario == splash || $scenario == window-manager ]] && delay=5
 python3 "$here/server.py" 18443 "$tls/leaf.pem" "$tls/leaf.key" "$here/pages" "$results" "$scenario" \
   "$delay" >"$work/server-app.out" 2>"$work/server-app.log" &
 headless_pids+=($!)
@@ -86,11 +86,14 @@ case $scenario in
   splash)
     # The main page answers after a delay, so the splash window stands alone first.
     wait_until 20 "the splash window" splash_window
-    sleep 1
-    import -window "$(splash_window)" "$work/splash.png"
-    [[ $(pixel "$work/splash.png" 8 8) == "srgb(33,33,33)" ]] || fail "splash corner is $(pixel "$work/splash.png" 8 8)"
-    [[ $(convert "$work/splash.png" -crop 200x200+110+110 -format '%[fx:standard_deviation > 0.05]' info:) == 1 ]] ||
-      fail "no logo in the middle of the splash"
+    # A loaded machine may map the window well before the web process draws into it: poll for the
+    # splash's background in a corner and the logo in the middle.
+    splash_drawn() {
+      import -window "$(splash_window)" "$work/splash.png" &&
+        [[ $(pixel "$work/splash.png" 8 8) == "srgb(33,33,33)" ]] &&
+        [[ $(convert "$work/splash.png" -crop 200x200+110+110 -format '%[fx:standard_deviation > 0.05]' info:) == 1 ]]
+    }
+    wait_until 20 "the splash page drawn: #212121 corner and the logo in the middle" splash_drawn
     wait_until 30 "the main page's load" have_result loaded
     wait_until 10 "the splash window to close" no_splash
     wait_until 10 "the main window" main_window
