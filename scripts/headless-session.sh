@@ -9,7 +9,9 @@
 #   headless_start_notifications    # dunst, waits until it owns org.freedesktop.Notifications
 #   headless_start_tray_host        # trayer, a system tray that embeds status icons
 #
-# On exit every process started here is stopped by its PID and the private folders are removed.
+# On exit every process of the session is stopped: those started here, the services that the bus started
+# on demand and daemons started again from inside; then the private folders are removed. Only processes
+# that carry the session's mark in their environment are signalled.
 
 HEADLESS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/headless" && pwd)
 headless_pids=()
@@ -17,10 +19,12 @@ headless_home=""
 
 # The bus must be the outermost layer: a keyring that sees a display would put up an unlock prompt.
 # The marker is dropped at once, so that a script run from inside can enter a session of its own.
+# CORVANTA_HEADLESS_SESSION marks every process of the session, the bus and what it starts included.
+# Without XDG_RUNTIME_DIR the bus makes no service folder in the machine's own runtime folder.
 headless_enter() {
   if [[ ${CORVANTA_HEADLESS_INNER:-} != 1 ]]; then
-    exec env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY CORVANTA_HEADLESS_INNER=1 \
-      dbus-run-session -- bash "$@"
+    exec env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR CORVANTA_HEADLESS_INNER=1 \
+      CORVANTA_HEADLESS_SESSION="$(cat /proc/sys/kernel/random/uuid)" dbus-run-session -- bash "$@"
   fi
   unset CORVANTA_HEADLESS_INNER
   trap headless_cleanup EXIT
@@ -29,11 +33,31 @@ headless_enter() {
   trap 'exit 143' TERM
 }
 
+# True for a process of this session. A PID that was misread, or that another process took over after
+# ours ended, does not carry the mark.
+headless_started_here() {
+  [[ $1 =~ ^[0-9]+$ ]] && (($1 > 1 && $1 != $$)) || return 1
+  { tr '\0' '\n' <"/proc/$1/environ"; } 2>/dev/null | grep -qxF "CORVANTA_HEADLESS_SESSION=$CORVANTA_HEADLESS_SESSION"
+}
+
+# The PIDs of the clients of the session bus: services it started on demand, daemons started again.
+headless_bus_client_pids() {
+  local name
+  for name in $(gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+    -m org.freedesktop.DBus.ListNames 2>/dev/null | grep -o "':[0-9.]*'" | tr -d "'"); do
+    headless_bus_name_pid "$name"
+  done
+}
+
 headless_cleanup() {
-  local pid
-  for pid in "${headless_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${headless_pids[@]}"; do
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
+  local pid ours=()
+  for pid in "${headless_pids[@]}" $(headless_bus_client_pids); do
+    headless_started_here "$pid" && ours+=("$pid")
+  done
+  for pid in "${ours[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${ours[@]}"; do
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || continue 2; sleep 0.02; done
+    kill -KILL "$pid" 2>/dev/null || true
   done
   [[ -n $headless_home ]] && rm -rf "$headless_home"
   headless_pids=()
@@ -48,12 +72,30 @@ headless_private_home() {
   mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
+  # Services that the bus starts on demand (a keyring, a portal) would otherwise get the environment the
+  # bus started with, and write to the machine's own home.
+  headless_bus_environment HOME XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR NO_AT_BRIDGE \
+    GSETTINGS_BACKEND
 }
 
-# The PID of the process that owns a name on the session bus.
+# Hands the named variables, with their current values, to what the session bus starts from now on.
+headless_bus_environment() {
+  local name value entries=()
+  for name in "$@"; do
+    value=${!name}
+    value=${value//\\/\\\\}
+    value=${value//\'/\\\'}
+    entries+=("'$name': '$value'")
+  done
+  local IFS=,
+  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+    -m org.freedesktop.DBus.UpdateActivationEnvironment "{${entries[*]}}" >/dev/null
+}
+
+# The PID of the process that owns a name on the session bus; the reply reads "(uint32 1234,)".
 headless_bus_name_pid() {
   gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
-    -m org.freedesktop.DBus.GetConnectionUnixProcessID "$1" 2>/dev/null | grep -o '[0-9]\+' | head -1
+    -m org.freedesktop.DBus.GetConnectionUnixProcessID "$1" 2>/dev/null | sed -n 's/^(uint32 \([0-9]\+\),)$/\1/p'
 }
 
 headless_wait_for_bus_name() {
@@ -66,9 +108,11 @@ headless_wait_for_bus_name() {
   return 1
 }
 
-# gnome-keyring with a login collection that is created and unlocked with a throw-away password.
+# gnome-keyring with a login collection that is created and unlocked with a throw-away password, which
+# stays in the environment for tests that start the keyring again.
 headless_start_keyring() {
-  eval "$(printf %s corvanta-test-keyring | gnome-keyring-daemon --unlock --components=secrets)"
+  export CORVANTA_HEADLESS_KEYRING_PASSWORD=corvanta-test-keyring
+  eval "$(printf %s "$CORVANTA_HEADLESS_KEYRING_PASSWORD" | gnome-keyring-daemon --unlock --components=secrets)"
   export GNOME_KEYRING_CONTROL
   headless_wait_for_bus_name org.freedesktop.secrets || return 1
   # The daemon forks away from us; its PID comes from the bus.

@@ -32,16 +32,29 @@ void sort_and_deduplicate(AccountList& accounts) {
   accounts.erase(std::unique(accounts.begin(), accounts.end()), accounts.end());
 }
 
-fw::Status remember_account(fw::CredentialStore& store, std::string_view email) {
+fw::Result<std::optional<AccountList>> account_list_with(fw::CredentialStore& store, std::string_view email) {
   std::string normalized = normalize_email(email);
-  if (normalized.empty()) return {};
+  if (normalized.empty()) return std::optional<AccountList>();
   auto loaded = load_account_list(store);
   if (!loaded.ok()) return loaded.error();
   AccountList accounts = std::move(loaded).value();
-  if (std::find(accounts.begin(), accounts.end(), normalized) != accounts.end()) return {};
+  if (std::find(accounts.begin(), accounts.end(), normalized) != accounts.end()) return std::optional<AccountList>();
   accounts.push_back(std::move(normalized));
   sort_and_deduplicate(accounts);
-  return save_account_list(store, accounts);
+  return std::optional<AccountList>(std::move(accounts));
+}
+
+fw::Status check_account_list_fits(const AccountList& accounts) {
+  const auto fits = check_password_limit(write_account_list(accounts));
+  if (!fits.ok()) return fw::Error{fits.error().text};
+  return {};
+}
+
+fw::Status remember_account(fw::CredentialStore& store, std::string_view email) {
+  auto accounts = account_list_with(store, email);
+  if (!accounts.ok()) return accounts.error();
+  if (!accounts.value()) return {};
+  return save_account_list(store, *accounts.value());
 }
 
 }  // namespace corvanta::services

@@ -50,7 +50,9 @@ fw::Result<std::optional<StoredCredential>> keychain_get_credential(fw::Credenti
   if (!entry.ok()) return fw::Error{entry.error().text};
   auto password = entry.value().get_password();
   if (!password.ok()) {
-    if (is_missing_entry_error(password.error().text)) return std::optional<StoredCredential>();
+    // Only an entry that does not exist answers null: a keyring that cannot be reached is a failure the
+    // page must see, not a missing credential.
+    if (password.error().kind == CredentialErrorKind::missing_entry) return std::optional<StoredCredential>();
     return fw::Error{password.error().text};
   }
   (void)remember_account(store, normalized);
@@ -63,10 +65,18 @@ fw::Status keychain_save_credential(fw::CredentialStore& store, std::string_view
   if (is_reserved(normalized)) return reserved_error();
   auto entry = open_credential_entry(store, normalized);
   if (!entry.ok()) return fw::Error{entry.error().text};
+  // The new index is computed and checked first, so that an index that cannot hold the e-mail rejects the
+  // save before a password is stored that neither the index nor the page would know.
+  auto accounts = account_list_with(store, normalized);
+  if (accounts.ok() && accounts.value()) {
+    if (auto fits = check_account_list_fits(*accounts.value()); !fits.ok()) return fits;
+  }
   const auto stored = entry.value().set_password(password);
   if (!stored.ok()) return fw::Error{stored.error().text};
-  // The password stays stored even when the index cannot be updated.
-  return remember_account(store, normalized);
+  // An index that could not be read rejects, and the password stays stored; a later read indexes it.
+  if (!accounts.ok()) return accounts.error();
+  if (!accounts.value()) return {};
+  return save_account_list(store, *accounts.value());
 }
 
 fw::Status keychain_delete_credential(fw::CredentialStore& store, std::string_view email) {

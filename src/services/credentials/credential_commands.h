@@ -32,9 +32,10 @@ void to_json(nlohmann::json& json, const StoredCredential& credential);
 // to the index first.
 fw::Result<std::vector<std::string>> keychain_list_accounts(fw::CredentialStore& store,
                                                             const std::optional<std::string>& email);
-// None for a blank e-mail and whenever the store reports the entry as unavailable.
+// None for a blank e-mail and for an entry that does not exist; every other read failure rejects.
 fw::Result<std::optional<StoredCredential>> keychain_get_credential(fw::CredentialStore& store,
                                                                     std::string_view email);
+// Stores nothing when the index, with the e-mail added, would pass the password limit.
 fw::Status keychain_save_credential(fw::CredentialStore& store, std::string_view email, std::string_view password);
 fw::Status keychain_delete_credential(fw::CredentialStore& store, std::string_view email);
 

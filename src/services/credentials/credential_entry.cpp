@@ -28,7 +28,14 @@ std::string target_name_for(std::string_view user) {
   return target;
 }
 
+bool fits_password_limit(const std::u16string& units) { return units.size() * 2 <= kPasswordLimitBytes; }
+
 }  // namespace
+
+CredentialStatus check_password_limit(std::string_view password) {
+  if (!fits_password_limit(to_utf16(password))) return too_long_error("password", kPasswordLimitBytes);
+  return std::monostate{};
+}
 
 CredentialEntry::CredentialEntry(fw::CredentialStore& store, std::string_view user) : store_(&store) {
   description_.flags = 0;
@@ -48,7 +55,7 @@ CredentialResult<CredentialEntry> open_credential_entry(fw::CredentialStore& sto
 
 CredentialStatus CredentialEntry::set_password(std::string_view password) const {
   const std::u16string units = to_utf16(password);
-  if (units.size() * 2 > kPasswordLimitBytes) return too_long_error("password", kPasswordLimitBytes);
+  if (!fits_password_limit(units)) return too_long_error("password", kPasswordLimitBytes);
   fw::GenericCredential record = description_;
   record.credentialBlob = to_utf16le_bytes(units);
   const auto written = store_->write(record, 0);

@@ -18,6 +18,9 @@ inline constexpr std::uint32_t kUserNameLimitBytes = 513;
 inline constexpr std::uint32_t kCommentLimitBytes = 256;
 inline constexpr std::uint32_t kPasswordLimitBytes = 2560;  // counted as UTF-16: 1280 code units
 
+// The password-limit error when `password` would not fit an entry, as set_password would refuse it.
+CredentialStatus check_password_limit(std::string_view password);
+
 class CredentialEntry {
  public:
   // Replaces the stored password (an existing record with the same TargetName is overwritten).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "credential_test_support.h"
 #include "services/credentials/account_list_text.h"
 #include "services/credentials/credential_commands.h"
@@ -115,14 +117,19 @@ TEST(KeychainGetCredential, BlankEmailAnswersNullWithoutTouchingTheStore) {
   EXPECT_TRUE(store.calls().empty());
 }
 
-TEST(KeychainGetCredential, EveryStoreFailureOfTheReadAnswersNull) {
-  for (const std::uint32_t code : {1312u, 87u, 5u}) {
+TEST(KeychainGetCredential, EveryStoreFailureOfTheReadRejectsInsteadOfAnsweringNull) {
+  const std::pair<std::uint32_t, std::string> cases[] = {
+      {1312u, kNoAccess},
+      {87u, "Platform secure storage failure: Windows ERROR_INVALID_PARAMETER"},
+      {5u, "Platform secure storage failure: Windows error code 5"},
+  };
+  for (const auto& [code, text] : cases) {
     MemoryCredentialStore store;
     plant(store, "a@x", "pw");
     store.fail(CredentialOperation::read, code);
     const auto got = keychain_get_credential(store, "a@x");
-    ASSERT_TRUE(got.ok()) << code;
-    EXPECT_FALSE(got.value().has_value()) << code;
+    ASSERT_FALSE(got.ok()) << code;
+    EXPECT_EQ(got.error().message, text);
     EXPECT_EQ(writes(store), 0u);
   }
 }
@@ -175,16 +182,35 @@ TEST(KeychainSaveCredential, OverlongPasswordChangesNothing) {
   EXPECT_TRUE(store.records().empty());
 }
 
-TEST(KeychainSaveCredential, FullIndexRejectsButThePasswordStaysStored) {
-  MemoryCredentialStore store;
+TEST(KeychainSaveCredential, IndexThatCannotHoldTheEmailRejectsBeforeAnythingIsWritten) {
+  // Non-ASCII e-mails, so that the index is measured in UTF-16 code units (1280), not in UTF-8 bytes.
   AccountList accounts;
-  for (int i = 10; i < 48; ++i) accounts.push_back(std::string(26, 'a') + "@" + std::to_string(i) + "x");
-  plant_index(store, write_account_list(accounts));
-  const auto before = stored_index(store);
-  const std::string email = std::string(27, 'z') + "@zz";
-  EXPECT_EQ(keychain_save_credential(store, email, "pw").error().message, kPasswordTooLong);
-  EXPECT_EQ(stored_password(store, email), "pw");
-  EXPECT_EQ(stored_index(store), before);
+  for (int i = 10; i < 56; ++i) accounts.push_back("\u00e9l\u00e8ve" + std::to_string(i) + "@\u00e9cole.example");
+  const std::string index = write_account_list(accounts);
+  // A new element adds its characters, two quotation marks and a comma.
+  const std::size_t room = 1280 - to_utf16(index).size() - 3;
+  ASSERT_LT(room, 190u);
+
+  const struct {
+    std::size_t length;
+    bool fits;
+  } cases[] = {{room, true}, {room + 1, false}};
+  for (const auto& c : cases) {
+    MemoryCredentialStore store;
+    plant_index(store, index);
+    const std::string email = std::string(c.length - 2, 'z') + "@x";
+    const auto saved = keychain_save_credential(store, email, "pw");
+    if (c.fits) {
+      ASSERT_TRUE(saved.ok()) << saved.error().message;
+      EXPECT_EQ(stored_password(store, email), "pw");
+      EXPECT_EQ(to_utf16(*stored_index(store)).size(), 1280u);
+    } else {
+      EXPECT_EQ(saved.error().message, kPasswordTooLong);
+      EXPECT_EQ(writes(store), 0u);
+      EXPECT_FALSE(stored_password(store, email).has_value());
+      EXPECT_EQ(stored_index(store), index);
+    }
+  }
 }
 
 TEST(KeychainSaveCredential, UnreadableIndexRejectsButThePasswordStaysStored) {

@@ -5,7 +5,8 @@
 // "persist" and "flags"; its label is the Comment; its secret is the blob, stored as binary.
 // A locked item is first unlocked the keyring's own way (on a desktop, its unlock prompt; the keyring
 // prompts for a write into a locked collection by itself). Failure codes: 1168 when no item matches;
-// 1312 when there is no session bus, no secret service, or the collection stays locked; 87/1004 for
+// 1312 when there is no session bus, no secret service, or the collection stays locked (then nothing
+// found is not taken as a missing item, since a locked collection hides its items); 87/1004 for
 // arguments the Credential Manager refuses as well; any other failure is
 // secret_store_failure::code_for(domain, GError code).
 // Calls block until the Secret Service answers; one thread at a time may use a store.
@@ -32,7 +33,9 @@ constexpr std::uint32_t code_for(Domain domain, int gerror_code) {
 class SecretServiceCredentialStore final : public fw::CredentialStore {
  public:
   // `schema_name`: the items' schema, normally the application identifier "com.corvanta.desktop".
-  // Connects to the Secret Service at the first call, and again after a call found none.
+  // Connects to the Secret Service at the first call, and again after a call found none. A call that
+  // fails after the daemon holding the session went away (stopped, restarted) is made once more on a
+  // fresh connection.
   explicit SecretServiceCredentialStore(std::string schema_name);
   ~SecretServiceCredentialStore() override;
   SecretServiceCredentialStore(const SecretServiceCredentialStore&) = delete;
