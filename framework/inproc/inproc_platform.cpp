@@ -213,9 +213,19 @@ void InprocPlatform::sleep_for(std::chrono::nanoseconds duration) {
   std::unique_lock lock(mutex_);
   const auto deadline = now_ + duration;
   ++sleeping_;
+  std::optional<std::uint64_t> seen_epoch;
   changed_.notify_all();
-  changed_.wait(lock, [&] { return now_ >= deadline || shutting_down_; });
+  changed_.wait(lock, [&] {
+    if (seen_epoch != clock_epoch_) {
+      seen_epoch = clock_epoch_;
+      ++sleepers_seen_epoch_;
+      changed_.notify_all();
+    }
+    return now_ >= deadline || shutting_down_;
+  });
   --sleeping_;
+  --sleepers_seen_epoch_;  // the last look before waking was at the current time
+  changed_.notify_all();
 }
 
 fw::Status InprocPlatform::open_with_default_handler(const std::string& url) {

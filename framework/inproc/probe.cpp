@@ -26,11 +26,14 @@ std::optional<int> Probe::exit_code() const {
 }
 
 void Probe::advance(std::chrono::nanoseconds duration) {
-  {
-    std::lock_guard lock(platform_.mutex_);
-    platform_.now_ += duration;
-  }
+  std::unique_lock lock(platform_.mutex_);
+  platform_.now_ += duration;
+  ++platform_.clock_epoch_;
+  platform_.sleepers_seen_epoch_ = 0;
   platform_.changed_.notify_all();
+  platform_.changed_.wait(lock, [&] {
+    return platform_.sleepers_seen_epoch_ == platform_.sleeping_ || platform_.shutting_down_;
+  });
 }
 
 int Probe::sleeping_tasks() const {

@@ -5,12 +5,17 @@
   'use strict';
   var openable = { 'http:': true, 'https:': true, 'mailto:': true, 'tel:': true };
 
+  // An SVG link reflects href and target as SVGAnimatedString, whose baseVal is the attribute's text.
+  function reflected(value) {
+    if (typeof value === 'string') return value;
+    return value && typeof value.baseVal === 'string' ? value.baseVal : '';
+  }
+
   function linkOf(event) {
     var path = typeof event.composedPath === 'function' ? event.composedPath() : [event.target];
     for (var i = 0; i < path.length; i++) {
       var node = path[i];
-      if (node && (node.localName === 'a' || node.localName === 'area') && typeof node.href === 'string' && node.href)
-        return node;
+      if (node && (node.localName === 'a' || node.localName === 'area') && reflected(node.href)) return node;
     }
     return null;
   }
@@ -20,8 +25,9 @@
       if (event.button !== 0 || event.metaKey || event.altKey) return;
       var link = linkOf(event);
       if (!link) return;
-      if (link.target !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
-      var url = new URL(link.href, document.baseURI);
+      // Target keywords match without regard to ASCII case; the regular expression folds nothing else.
+      if (!/^_blank$/i.test(reflected(link.target)) && !event.ctrlKey && !event.shiftKey) return;
+      var url = new URL(reflected(link.href), document.baseURI);
       if (url.origin === window.location.origin || !openable[url.protocol]) return;
       var api = window.__corvanta;
       var opener = api && api.opener;

@@ -4,9 +4,13 @@
   try {
     if (window.__velmoDevtoolsLock) return;
 
-    // The physical key as well, so that non-Latin layouts are covered.
+    // A Latin letter key decides by itself, so a layout that moves letters (Dvorak's G on the physical U)
+    // keeps its own shortcuts; only a key that is no Latin letter (Cyrillic, say) falls back to the
+    // physical key.
     function isLetter(event, letter) {
-      return (typeof event.key === 'string' && event.key.toUpperCase() === letter) || event.code === 'Key' + letter;
+      var key = typeof event.key === 'string' ? event.key : '';
+      if (/^[A-Za-z]$/.test(key)) return key.toUpperCase() === letter;
+      return event.code === 'Key' + letter;
     }
 
     function blocked(event) {

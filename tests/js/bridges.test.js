@@ -81,6 +81,32 @@ test('the desktop flags overwrite what the page set, and a failing assignment wr
   assert.deepEqual(locked.errorTexts(), ['inject isWebviewVelmo failed']);
 });
 
+test('a bridge whose installation fails writes its own text with the exception and installs nothing', () => {
+  // Each script meets a member that reads as it should but refuses the script's assignment.
+  const cases = [
+    ['push-notification-bridge', (w) => [w, 'tauriPushNotification', undefined], 'inject tauriPushNotification failed'],
+    ['keychain-bridge', (w) => [w, 'velmoKeychain', undefined], 'inject velmoKeychain failed'],
+    ['opener-patch', (w) => [w.__corvanta.opener, 'openUrl', w.__corvanta.opener.openUrl], 'patch opener failed'],
+  ];
+  for (const [script, member, text] of cases) {
+    const { page } = pageWithApi();
+    const [object, name, value] = member(page.window);
+    const refusal = new Error(`${name} is read-only`);
+    Object.defineProperty(object, name, {
+      get: () => value,
+      set() {
+        throw refusal;
+      },
+    });
+    page.runPageScript(script);
+    assert.equal(page.errors.length, 1, script);
+    assert.equal(page.errors[0][0], text, script);
+    assert.equal(page.errors[0][1], refusal, script);
+    assert.equal(object[name], value, script);
+    assert.deepEqual(page.uncaught, [], script);
+  }
+});
+
 test('tauriPushNotification sends the payload and hands back the answer or the rejection', async () => {
   const payload = { title: 'Ana', message: 'Hi', data: { chatId: '7' } };
   let reject = false;

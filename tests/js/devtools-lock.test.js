@@ -29,6 +29,14 @@ test('the shortcuts that open the developer tools or the source are stopped', ()
     { key: 'U', code: 'KeyU', ctrlKey: true, capsLock: true },
     // A non-Latin layout: the physical key counts.
     { key: 'ш', code: 'KeyI', ctrlKey: true, shiftKey: true },
+    { key: 'г', code: 'KeyU', ctrlKey: true },
+    { key: 'Unidentified', code: 'KeyJ', ctrlKey: true, shiftKey: true },
+    // Dvorak and Colemak: the letter counts wherever the layout puts it.
+    { key: 'u', code: 'KeyF', ctrlKey: true },
+    { key: 'u', code: 'KeyI', ctrlKey: true },
+    { key: 'I', code: 'KeyG', ctrlKey: true, shiftKey: true },
+    { key: 'J', code: 'KeyC', ctrlKey: true, shiftKey: true },
+    { key: 'C', code: 'KeyI', ctrlKey: true, shiftKey: true },
   ]) {
     assert.deepEqual(press(page, init), { seen: false, kept: false }, JSON.stringify(init));
   }
@@ -46,6 +54,11 @@ test('every other key reaches the page with its default', () => {
     { key: 'I', code: 'KeyI', ctrlKey: true, shiftKey: true, altKey: true },
     { key: 'F11', code: 'F11' },
     { key: 'Enter', code: 'Enter' },
+    // Dvorak and Colemak: a Latin letter on the physical key of a blocked one is the letter it shows.
+    { key: 'g', code: 'KeyU', ctrlKey: true },
+    { key: 'H', code: 'KeyJ', ctrlKey: true, shiftKey: true },
+    { key: 'l', code: 'KeyU', ctrlKey: true },
+    { key: 'N', code: 'KeyJ', ctrlKey: true, shiftKey: true },
   ]) {
     assert.deepEqual(press(page, init), { seen: true, kept: true }, JSON.stringify(init));
   }

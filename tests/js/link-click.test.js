@@ -12,12 +12,30 @@ function linkPage(handler) {
   return { page, calls };
 }
 
-// Clicks a link built from `attrs`, on `on` ("link" or an inner span); tells whether the default was
-// prevented and which URLs went to the opener.
-async function click(attrs, init = {}, { on = 'link', handler } = {}) {
-  const { page, calls } = linkPage(handler);
-  const link = page.document.createElement('a');
+// An SVG <a> as a browser presents it: href and target are SVGAnimatedString objects, not strings (jsdom
+// has no SVGAElement, so the two members are put on the element here).
+function svgLink(document, attrs) {
+  const link = document.createElementNS('http://www.w3.org/2000/svg', 'a');
+  for (const name of ['href', 'target']) {
+    Object.defineProperty(link, name, {
+      get: () => ({ baseVal: link.getAttribute(name) || '', animVal: link.getAttribute(name) || '' }),
+    });
+  }
   for (const [name, value] of Object.entries(attrs)) link.setAttribute(name, value);
+  return link;
+}
+
+function htmlLink(document, attrs) {
+  const link = document.createElement('a');
+  for (const [name, value] of Object.entries(attrs)) link.setAttribute(name, value);
+  return link;
+}
+
+// Clicks a link built from `attrs` (an SVG link when `svg`), on the link or an inner span (`on`); tells
+// whether the default was prevented and which URLs went to the opener.
+async function click(attrs, init = {}, { on = 'link', svg = false, handler } = {}) {
+  const { page, calls } = linkPage(handler);
+  const link = (svg ? svgLink : htmlLink)(page.document, attrs);
   const inner = page.document.createElement('span');
   link.appendChild(inner);
   page.document.body.appendChild(link);
@@ -34,13 +52,23 @@ test('the link-click rule decides which clicks go to the system handler', async 
     ['a new-window link to another origin', { href: external, target: '_blank' }, {}, external],
     ['the same with Ctrl and no target', { href: external }, { ctrlKey: true }, external],
     ['the same with Shift and no target', { href: external }, { shiftKey: true }, external],
-    ['a click inside the link', { href: external, target: '_blank' }, {}, external, 'span'],
+    ['a click inside the link', { href: external, target: '_blank' }, {}, external, { on: 'inner' }],
+    ['_blank in capitals', { href: external, target: '_BLANK' }, {}, external],
+    ['_blank in mixed case', { href: external, target: '_Blank' }, {}, external],
+    ['an SVG link with target _blank', { href: external, target: '_blank' }, {}, external, { svg: true }],
+    ['a click inside an SVG link', { href: external, target: '_blank' }, {}, external, { svg: true, on: 'inner' }],
+    ['an SVG link with Ctrl and no target', { href: external }, { ctrlKey: true }, external, { svg: true }],
+    ['an SVG link resolved against the page', { href: '//news.example.org/story', target: '_blank' }, {}, external, { svg: true }],
     ['plain http on the same host is another origin', { href: 'http://app.example.test/x', target: '_blank' }, {}, 'http://app.example.test/x'],
     ['another port is another origin', { href: 'https://app.example.test:8443/x', target: '_blank' }, {}, 'https://app.example.test:8443/x'],
     ['a mailto address', { href: 'mailto:ana@example.org', target: '_blank' }, {}, 'mailto:ana@example.org'],
     ['a tel address', { href: 'tel:+15550100', target: '_blank' }, {}, 'tel:+15550100'],
     ['no target and no modifier', { href: external }, {}, null],
     ['a target other than _blank', { href: external, target: 'other' }, {}, null],
+    ['a Kelvin sign is not a K', { href: external, target: '_blan\u212a' }, {}, null],
+    ['an SVG link with no target and no modifier', { href: external }, {}, null, { svg: true }],
+    ['an SVG link to the own origin', { href: '/settings', target: '_blank' }, {}, null, { svg: true }],
+    ['an SVG link without href', { target: '_blank' }, {}, null, { svg: true }],
     ['Meta held', { href: external, target: '_blank' }, { metaKey: true }, null],
     ['Alt held', { href: external, target: '_blank' }, { altKey: true }, null],
     ['Alt with Ctrl held', { href: external }, { altKey: true, ctrlKey: true }, null],
@@ -52,8 +80,8 @@ test('the link-click rule decides which clicks go to the system handler', async 
     ['an ftp address', { href: 'ftp://files.example.org/a', target: '_blank' }, {}, null],
     ['an anchor without href', { target: '_blank' }, {}, null],
   ];
-  for (const [name, attrs, init, expected, on] of cases) {
-    const result = await click(attrs, init, { on: on === 'span' ? 'inner' : 'link' });
+  for (const [name, attrs, init, expected, options] of cases) {
+    const result = await click(attrs, init, options);
     assert.deepEqual(
       { prevented: result.prevented, opened: result.opened },
       expected ? { prevented: true, opened: [expected] } : { prevented: false, opened: [] },

@@ -1,6 +1,7 @@
 // The splash hand-over, close-to-tray and the ten-second fallback, as whole flows.
 #include <gmock/gmock.h>
 
+#include "corvanta/page_scripts.h"
 #include "shell/page_load.h"
 #include "shell_fixture.h"
 
@@ -30,6 +31,52 @@ TEST_F(ShellFixture, UsualCourseHandsOverOnLoadAndFallbackChangesNothing) {
   const auto operations_before = main()->operations.size();
   run_fallback();
   EXPECT_EQ(main()->operations.size(), operations_before);
+  EXPECT_EQ(flag(), true);
+}
+
+TEST_F(ShellFixture, FinishedLoadsHandTheGlobalsThenTheEightPageScriptsInOrder) {
+  start();
+  using namespace page_scripts;
+  std::vector<std::string> once = {globals_script(config::build::kTargetOs, handle().package_info().version),
+                                   std::string(title_bar_script),
+                                   std::string(devtools_lock_script),
+                                   std::string(desktop_flags_script),
+                                   std::string(push_notification_bridge_script),
+                                   std::string(keychain_bridge_script),
+                                   std::string(opener_patch_script),
+                                   std::string(windows_style_script),
+                                   std::string(admin_probe_script)};
+  load_main();
+  EXPECT_EQ(main()->scripts, once);
+  load_main("/chat/42");
+  std::vector<std::string> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(main()->scripts, twice);
+}
+
+// The clock stops one nanosecond short of ten seconds, then reaches them: the main window (hidden through
+// the system) and the splash window are handed over only then.
+TEST_F(ShellFixture, FallbackWaitsTheFullTenSeconds) {
+  start();
+  ASSERT_TRUE(probe.request_close("main"));
+  probe.pump();
+  ASSERT_TRUE(probe.pump_until([&] { return probe.sleeping_tasks() == 1; }));
+  main()->operations.clear();
+
+  probe.advance(std::chrono::nanoseconds(9'999'999'999));
+  probe.pump();
+  EXPECT_EQ(probe.sleeping_tasks(), 1);
+  EXPECT_TRUE(main()->operations.empty());
+  EXPECT_FALSE(main()->visible);
+  EXPECT_TRUE(splash()->alive);
+  EXPECT_EQ(flag(), false);
+
+  probe.advance(std::chrono::nanoseconds(1));
+  ASSERT_TRUE(probe.pump_until([&] { return probe.all_tasks_done(); }));
+  probe.pump();
+  EXPECT_THAT(main()->operations, ElementsAre("show", "set_focus"));
+  EXPECT_TRUE(main()->visible);
+  EXPECT_FALSE(splash()->alive);
   EXPECT_EQ(flag(), true);
 }
 

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "corvanta/page_api.h"
+#include "shell/setup.h"
 #include "shell_fixture.h"
 
 namespace corvanta::shell::testing {
@@ -35,6 +36,34 @@ TEST_F(ShellFixture, PageApiScriptsReachEveryWebViewWithTheKeyFilledIn) {
     for (const auto& script : scripts) EXPECT_EQ(script.find("__CORVANTA_INVOKE_KEY__"), std::string::npos);
     EXPECT_EQ(scripts[0].find("__TEMPLATE_windows__"), std::string::npos);
   }
+}
+
+// Looked at from inside the setup hook, just after setup_app, and again as Ready arrives.
+TEST(SetupHook, VisibilityFlagIsRegisteredFalseAndStaysSoUntilReady) {
+  inproc::InprocPlatform platform;
+  const auto flag_of = [](const fw::AppHandle& app) -> std::optional<bool> {
+    auto state = app.state<MainVisibilityState>();
+    if (!state) return std::nullopt;
+    return state->visible.load();
+  };
+  std::optional<bool> in_setup;
+  std::optional<bool> as_ready_arrives;
+  fw::AppBuilder builder;
+  builder.setup([&](const fw::AppHandle& app) -> fw::Status {
+    auto status = setup_app(app);
+    in_setup = flag_of(app);
+    return status;
+  });
+  auto app = std::move(builder).build(config::build_app_context().value(), platform);
+  ASSERT_TRUE(app);
+  app.value().start([&](const fw::AppHandle& handle, const fw::RunEvent& event) {
+    if (event.kind == fw::RunEventKind::Ready) as_ready_arrives = flag_of(handle);
+    handle_run_event(handle, event);
+  });
+  platform.probe().pump();
+  EXPECT_EQ(in_setup, false);
+  EXPECT_EQ(as_ready_arrives, false);
+  EXPECT_EQ(flag_of(app.value().handle()), true);
 }
 
 struct SetupFailure {

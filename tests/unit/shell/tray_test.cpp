@@ -1,6 +1,8 @@
 // The tray's click toggle and menu on the in-process platform.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "shell/tray.h"
 #include "shell/tray_image.h"
 #include "shell_fixture.h"
@@ -137,6 +139,41 @@ TEST(TrayWithoutFlag, TogglesByTheWindowsOwnVisibility) {
   platform.probe().click_tray(fw::MouseButton::Left, fw::ButtonState::Up);
   EXPECT_THAT(main->operations, ::testing::ElementsAre("unminimize", "show", "set_focus"));
   EXPECT_FALSE(app.value().handle().state<MainVisibilityState>());
+}
+
+TEST_F(ShellFixture, SetupGivesTheTrayTheImageFile) {
+  start();
+  ASSERT_NE(probe.tray(), nullptr);
+  const auto& icon = probe.tray()->icon;
+  ASSERT_TRUE(icon.has_value());
+  auto file = load_image_file(tray_image_path());
+  ASSERT_TRUE(file) << file.error().message;
+  EXPECT_EQ(icon->width, 200u);
+  EXPECT_EQ(icon->height, 200u);
+  EXPECT_TRUE(std::ranges::equal(icon->rgba, file.value().rgba));
+}
+
+TEST_F(ShellFixture, MissingTrayImageFileGivesTheDefaultWindowIcon) {
+  start();
+  const fw::IconImage* fallback = handle().default_window_icon();
+  ASSERT_NE(fallback, nullptr);
+  auto image = tray_icon_image(handle(), "/nonexistent/tray-icon.png");
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(image->width, 32u);
+  EXPECT_EQ(image->height, 32u);
+  EXPECT_EQ(image->rgba.size(), 32u * 32u * 4u);
+  EXPECT_TRUE(std::ranges::equal(image->rgba, fallback->rgba));
+}
+
+TEST_F(ShellFixture, MissingTrayImageFileAndNoDefaultIconGiveNoImage) {
+  app.emplace(build_application(platforms, [] {
+    auto context = config::build_app_context();
+    if (context) context.value().defaultWindowIcon.reset();
+    return context;
+  }));
+  app->start(handle_run_event);
+  probe.pump();
+  EXPECT_FALSE(tray_icon_image(handle(), "/nonexistent/tray-icon.png").has_value());
 }
 
 TEST(TrayImage, FileDecodesOrFallsBackToTheDefaultIcon) {

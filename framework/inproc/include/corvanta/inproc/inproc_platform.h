@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -70,7 +71,8 @@ class Probe {
   bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   std::optional<int> exit_code() const;
 
-  // Virtual clock of the async runtime.
+  // Virtual clock of the async runtime. `advance` returns once every sleeping task has seen the new time,
+  // so a task still sleeping afterwards sleeps past it.
   void advance(std::chrono::nanoseconds duration);
   int sleeping_tasks() const;
   int running_tasks() const;
@@ -145,7 +147,9 @@ class InprocPlatform final : public fw::Platform, public fw::EventLoop {
   std::optional<int> exit_code_;
   bool shutting_down_ = false;
   std::chrono::nanoseconds now_{0};
+  std::uint64_t clock_epoch_ = 0;  // counts the clock's advances
   int sleeping_ = 0;
+  int sleepers_seen_epoch_ = 0;  // sleeping tasks that have looked at the clock since its last advance
   int running_ = 0;
   std::vector<std::thread> workers_;
 
