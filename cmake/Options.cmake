@@ -13,6 +13,14 @@ option(CORVANTA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanit
 if(CORVANTA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The program exports its symbols (GLib's gmodule links it with --export-dynamic), so the web engine,
+  # built without RTTI, calls our copy of shared_ptr helpers such as std::_Sp_counted_base::_M_release,
+  # whose vptr check then aborts on the engine's objects. Any library the program links may supply that
+  # copy, and the unit tests link the same libraries, so vptr checks stay only in builds without it.
+  if(CORVANTA_BUILD_LINUX_PLATFORM)
+    add_compile_options(-fno-sanitize=vptr)
+    add_link_options(-fno-sanitize=vptr)
+  endif()
 endif()
 
 # The target's operating-system name as pages see it ("windows", "linux", ...).

@@ -1,5 +1,6 @@
 #include "corvanta/framework/access.h"
 
+#include <map>
 #include <mutex>
 
 #include "corvanta/framework/url.h"
@@ -38,6 +39,17 @@ struct OpenerScopeValue {
   }
 };
 
+// The URL opener's rules from one ScopeRules entry, with their globs compiled.
+struct OpenerScope {
+  std::vector<OpenerScopeValue> allow;
+  std::vector<OpenerScopeValue> deny;
+
+  explicit OpenerScope(const ScopeRules& rules) {
+    for (const auto& value : rules.allow) allow.emplace_back(value);
+    for (const auto& value : rules.deny) deny.emplace_back(value);
+  }
+};
+
 // A remote grant's pattern: its text beside its compiled form.
 struct RemotePattern {
   std::string text;
@@ -63,8 +75,8 @@ struct AccessControl::State {
   CommandGrantTable table;
   std::vector<Origin> local_origins;
   std::string invoke_key;
-  std::vector<OpenerScopeValue> opener_allow;
-  std::vector<OpenerScopeValue> opener_deny;
+  std::optional<OpenerScope> opener_plugin_scope;           // holds for every open_url call
+  std::map<std::uint64_t, OpenerScope> opener_scopes_by_id;  // hold for the calls their grants admit
   mutable std::mutex mutex;  // held for the lookup of one call only
 };
 
@@ -77,22 +89,10 @@ AccessControl::AccessControl(const CommandGrantTable& table, std::vector<std::st
     // An origin that does not parse names nothing; it can only make fewer pages local.
     if (auto url = Url::parse(text)) state->local_origins.push_back(url.value().origin());
   }
-  std::vector<const ScopeRules*> opener_rules;
   if (auto plugin = table.scopesByPlugin.find("opener"); plugin != table.scopesByPlugin.end()) {
-    opener_rules.push_back(&plugin->second);
+    state->opener_plugin_scope.emplace(plugin->second);
   }
-  if (auto entry = table.grantsByCommand.find("plugin:opener|open_url"); entry != table.grantsByCommand.end()) {
-    for (const auto& grant : entry->second) {
-      if (!grant.scopeId) continue;
-      if (auto scope = table.scopesById.find(*grant.scopeId); scope != table.scopesById.end()) {
-        opener_rules.push_back(&scope->second);
-      }
-    }
-  }
-  for (const ScopeRules* rules : opener_rules) {
-    for (const auto& value : rules->allow) state->opener_allow.emplace_back(value);
-    for (const auto& value : rules->deny) state->opener_deny.emplace_back(value);
-  }
+  for (const auto& [id, rules] : table.scopesById) state->opener_scopes_by_id.emplace(id, OpenerScope(rules));
   state_ = std::move(state);
 }
 
@@ -153,15 +153,24 @@ AccessVerdict AccessControl::check(const CallInfo& call) const {
   return verdict;
 }
 
-Status AccessControl::check_open_url(std::string_view url, std::optional<std::string_view> with) const {
+Status AccessControl::check_open_url(std::string_view url, std::optional<std::string_view> with,
+                                     std::span<const CommandGrant* const> grants) const {
   const State& state = *state_;
+  std::vector<const OpenerScope*> scopes;
+  if (state.opener_plugin_scope) scopes.push_back(&*state.opener_plugin_scope);
+  for (const CommandGrant* grant : grants) {
+    if (!grant->scopeId) continue;
+    if (auto scope = state.opener_scopes_by_id.find(*grant->scopeId); scope != state.opener_scopes_by_id.end()) {
+      scopes.push_back(&scope->second);
+    }
+  }
   bool allowed = false;
   bool denied = false;
-  for (const auto& value : state.opener_deny) {
+  for (const OpenerScope* scope : scopes) {
     // A deny value that cannot be read refuses everything rather than nothing.
-    denied = denied || !value.url || value.matches(url, with);
+    for (const auto& value : scope->deny) denied = denied || !value.url || value.matches(url, with);
+    for (const auto& value : scope->allow) allowed = allowed || value.matches(url, with);
   }
-  for (const auto& value : state.opener_allow) allowed = allowed || value.matches(url, with);
   if (!denied && allowed) return {};
   std::string text = "Not allowed to open url " + std::string(url);
   if (with) text += " with " + std::string(*with);

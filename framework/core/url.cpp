@@ -1,173 +1,26 @@
 #include "corvanta/framework/url.h"
 
-#include "percent_encoding.h"
-
-#include <arpa/inet.h>
-
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <vector>
+
+#include "percent_encoding.h"
+#include "url_components.h"
 
 namespace corvanta::fw {
 namespace {
 
-constexpr bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-constexpr char to_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-constexpr int hex_value(char c) {
-  return is_digit(c) ? c - '0' : (to_lower(c) - 'a' + 10);
-}
-
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && is_hex(text[i + 1]) && is_hex(text[i + 2])) {
-      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-std::optional<std::uint16_t> default_port(std::string_view scheme) {
-  if (scheme == "http" || scheme == "ws") return 80;
-  if (scheme == "https" || scheme == "wss") return 443;
-  if (scheme == "ftp") return 21;
-  return std::nullopt;
-}
-
-bool is_special_scheme(std::string_view scheme) { return default_port(scheme).has_value(); }
-
-bool is_forbidden_host_code_point(unsigned char c) {
-  switch (c) {
-    case 0: case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':': case '<':
-    case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool is_forbidden_domain_code_point(unsigned char c) {
-  return is_forbidden_host_code_point(c) || c < 0x20 || c == '%' || c == 0x7f;
-}
+using url_rules::ascii_lower;
+using url_rules::is_ascii_alpha;
+using url_rules::is_scheme_code_point;
 
 Error error(std::string_view input, std::string_view why) {
   return Error{"invalid URL '" + std::string(input) + "': " + std::string(why)};
-}
-
-// An IPv4 part: decimal, octal with a leading 0, or hexadecimal with 0x.
-std::optional<std::uint64_t> parse_ipv4_number(std::string_view part) {
-  if (part.empty()) return std::nullopt;
-  int radix = 10;
-  if (part.size() >= 2 && part[0] == '0' && (part[1] == 'x' || part[1] == 'X')) {
-    part.remove_prefix(2);
-    radix = 16;
-  } else if (part.size() >= 2 && part[0] == '0') {
-    part.remove_prefix(1);
-    radix = 8;
-  }
-  if (part.empty()) return 0;
-  std::uint64_t value = 0;
-  for (char c : part) {
-    int digit = -1;
-    if (radix == 16 && is_hex(c)) digit = hex_value(c);
-    if (radix == 10 && is_digit(c)) digit = c - '0';
-    if (radix == 8 && c >= '0' && c <= '7') digit = c - '0';
-    if (digit < 0) return std::nullopt;
-    value = value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit);
-    if (value > 0xffffffffULL) value = 0x100000000ULL;  // saturate: too large either way
-  }
-  return value;
-}
-
-std::vector<std::string_view> split_dots(std::string_view host) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const auto dot = host.find('.', start);
-    parts.push_back(host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
-    if (dot == std::string_view::npos) break;
-    start = dot + 1;
-  }
-  if (parts.size() > 1 && parts.back().empty()) parts.pop_back();
-  return parts;
-}
-
-bool ends_in_a_number(std::string_view host) {
-  if (host.size() > 1 && host.back() == '.') host.remove_suffix(1);
-  const std::string_view last = host.substr(host.rfind('.') + 1);
-  if (last.empty()) return false;
-  if (std::all_of(last.begin(), last.end(), is_digit)) return true;
-  return last.size() >= 2 && last[0] == '0' && (last[1] == 'x' || last[1] == 'X') &&
-         std::all_of(last.begin() + 2, last.end(), is_hex);
-}
-
-std::optional<std::string> parse_ipv4(std::string_view host) {
-  const auto parts = split_dots(host);
-  if (parts.size() > 4) return std::nullopt;
-  std::vector<std::uint64_t> numbers;
-  for (auto part : parts) {
-    auto n = parse_ipv4_number(part);
-    if (!n) return std::nullopt;
-    numbers.push_back(*n);
-  }
-  for (std::size_t i = 0; i + 1 < numbers.size(); ++i) {
-    if (numbers[i] > 255) return std::nullopt;
-  }
-  const std::uint64_t limit = 1ULL << (8 * (5 - numbers.size()));
-  if (numbers.back() >= limit) return std::nullopt;
-  std::uint64_t address = numbers.back();
-  for (std::size_t i = 0; i + 1 < numbers.size(); ++i) address += numbers[i] << (8 * (3 - i));
-  std::string out;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    out += std::to_string((address >> shift) & 0xff);
-    if (shift) out += '.';
-  }
-  return out;
-}
-
-// "[...]" content to the bracketed, compressed, lower-case form.
-std::optional<std::string> parse_ipv6(std::string_view inner) {
-  std::array<unsigned char, 16> bytes{};
-  if (inet_pton(AF_INET6, std::string(inner).c_str(), bytes.data()) != 1) return std::nullopt;
-  std::array<unsigned, 8> pieces{};
-  for (int i = 0; i < 8; ++i) pieces[i] = bytes[2 * i] << 8 | bytes[2 * i + 1];
-  // The first longest run of two or more zero pieces is written as "::".
-  int best_start = -1, best_len = 1;
-  for (int i = 0; i < 8;) {
-    if (pieces[i] != 0) { ++i; continue; }
-    int j = i;
-    while (j < 8 && pieces[j] == 0) ++j;
-    if (j - i > best_len) { best_start = i; best_len = j - i; }
-    i = j;
-  }
-  std::string out = "[";
-  char buffer[8];
-  for (int i = 0; i < 8; ++i) {
-    if (i == best_start) {
-      out += (i == 0) ? "::" : ":";
-      i += best_len - 1;
-      continue;
-    }
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, pieces[i], 16);
-    out.append(buffer, end);
-    if (i != 7) out += ':';
-  }
-  out += ']';
-  return out;
 }
 
 bool is_single_dot(std::string_view s) { return s == "." || s == "%2e" || s == "%2E"; }
 bool is_double_dot(std::string_view s) {
   if (s.size() < 2 || s.size() > 6) return false;
   std::string lower(s);
-  std::transform(lower.begin(), lower.end(), lower.begin(), to_lower);
+  std::transform(lower.begin(), lower.end(), lower.begin(), ascii_lower);
   return lower == ".." || lower == ".%2e" || lower == "%2e." || lower == "%2e%2e";
 }
 
@@ -203,7 +56,6 @@ class UrlParser {
   explicit UrlParser(std::string_view original) : original_(original) {}
   Error error(std::string_view why) const { return fw::error(original_, why); }
   Status parse_authority(std::string_view authority);
-  Status parse_host(std::string_view host);
   void parse_segmented_path(std::string_view path);
 
   Url url_;
@@ -228,18 +80,15 @@ Result<Url> UrlParser::parse(std::string_view original) {
   }
 
   std::size_t colon = 0;
-  if (input.empty() || !is_alpha(input[0])) return parser.error("not an absolute URL (no scheme)");
-  while (colon < input.size() && (is_alpha(input[colon]) || is_digit(input[colon]) || input[colon] == '+' ||
-                                  input[colon] == '-' || input[colon] == '.')) {
-    ++colon;
-  }
+  if (input.empty() || !is_ascii_alpha(input[0])) return parser.error("not an absolute URL (no scheme)");
+  while (colon < input.size() && is_scheme_code_point(input[colon])) ++colon;
   if (colon == input.size() || input[colon] != ':') return parser.error("not an absolute URL (no scheme)");
   std::string& href = url.href_;
   href.reserve(input.size() + 8);
-  for (char c : input.substr(0, colon)) href += to_lower(c);
+  for (char c : input.substr(0, colon)) href += ascii_lower(c);
   url.scheme_end_ = href.size();
   if (url.scheme() == "file") return parser.error("file URLs are not supported");
-  url.special_ = is_special_scheme(url.scheme());
+  url.special_ = url_rules::is_special_scheme(url.scheme());
   href += ':';
   std::string_view rest = input.substr(colon + 1);
 
@@ -302,7 +151,8 @@ Status UrlParser::parse_authority(std::string_view authority) {
   std::string& href = url.href_;
   std::string_view host_port = authority;
   std::string_view username, password;
-  if (auto at = authority.rfind('@'); at != std::string_view::npos) {
+  const auto at = authority.rfind('@');
+  if (at != std::string_view::npos) {
     const std::string_view userinfo = authority.substr(0, at);
     host_port = authority.substr(at + 1);
     const auto colon = userinfo.find(':');
@@ -331,69 +181,24 @@ Status UrlParser::parse_authority(std::string_view authority) {
     port = host_port.substr(colon + 1);
   }
   url.host_begin_ = href.size();
-  if (auto status = parse_host(host); !status) return status;
+  if (auto status = url_rules::append_host(href, host, url.special_); !status) return error(status.error().message);
   url.host_end_ = href.size();
-  if (url.host_end_ == url.host_begin_ && has_credentials) return error("credentials without a host");
+  // Only a non-special URL can get here with an empty host, and then not after "@" nor before ":".
+  if (url.host_end_ == url.host_begin_ && port) return error("port without a host");
+  if (url.host_end_ == url.host_begin_ && at != std::string_view::npos) return error("credentials without a host");
   if (port && !port->empty()) {
-    if (!std::all_of(port->begin(), port->end(), is_digit)) return error("invalid port");
-    unsigned long value = 0;
-    for (char c : *port) {
-      value = value * 10 + static_cast<unsigned long>(c - '0');
-      if (value > 65535) return error("port out of range");
-    }
-    if (url.host_end_ == url.host_begin_) return error("port without a host");
-    if (default_port(url.scheme()) != value) {
-      url.port_ = static_cast<std::uint16_t>(value);
+    const auto value = url_rules::parse_port(*port);
+    if (!value) return error(value.error().message);
+    if (url_rules::default_port(url.scheme()) != value.value()) {
+      url.port_ = value.value();
       href += ':';
       url.port_begin_ = href.size();
-      href += std::to_string(value);
+      href += std::to_string(value.value());
       url.port_end_ = href.size();
       return {};
     }
   }
   url.port_begin_ = url.port_end_ = href.size();
-  return {};
-}
-
-Status UrlParser::parse_host(std::string_view host) {
-  std::string& href = url_.href_;
-  if (!host.empty() && host.front() == '[') {
-    if (host.back() != ']') return error("invalid IPv6 address");
-    auto ipv6 = parse_ipv6(host.substr(1, host.size() - 2));
-    if (!ipv6) return error("invalid IPv6 address");
-    href += *ipv6;
-    return {};
-  }
-  if (!url_.special_) {
-    // An opaque host keeps its letter case; only its forbidden code points are checked.
-    for (char c : host) {
-      if (c != '%' && is_forbidden_host_code_point(static_cast<unsigned char>(c))) {
-        return error("forbidden character in host");
-      }
-    }
-    percent::encode_into(href, host, percent::c0_control);
-    return {};
-  }
-  std::string decoded;
-  if (host.find('%') != std::string_view::npos) {
-    decoded = percent_decode(host);
-    host = decoded;
-  }
-  if (host.empty()) return error("empty host");
-  const std::size_t begin = href.size();
-  for (char c : host) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x80) return error("non-ASCII host names are not supported");
-    if (is_forbidden_domain_code_point(u)) return error("forbidden character in host");
-    href += to_lower(c);
-  }
-  const std::string_view domain = std::string_view(href).substr(begin);
-  if (ends_in_a_number(domain)) {
-    auto ipv4 = parse_ipv4(domain);
-    if (!ipv4) return error("invalid IPv4 address");
-    href.resize(begin);
-    href += *ipv4;
-  }
   return {};
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "percent_encoding.h"
+#include "url_components.h"
 
 namespace corvanta::fw {
 namespace {
@@ -19,7 +20,6 @@ struct Token {
 
 bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$'; }
 bool is_name_part(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
-char to_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 Error error(std::string_view pattern, std::string_view why) {
   return Error{"invalid URL pattern '" + std::string(pattern) + "': " + std::string(why)};
@@ -76,35 +76,61 @@ Result<bool> is_search_prefix(const std::vector<Token>& tokens, std::size_t i, s
   return true;
 }
 
-void canonicalize_literal(UrlPattern::Component which, std::string& literal) {
+// Where a literal piece stands: the whole component or a piece beside wildcards, first or not, and
+// whether the hostname follows a special scheme's rules (so too under a protocol wildcard).
+struct LiteralPlace {
+  bool whole;
+  bool first;
+  bool special_host;
+};
+
+// Canonicalises one literal piece as the URL parser canonicalises what it is tested against. Protocol,
+// hostname and port are checked by the parser's own rules, so a pattern that could never match a URL
+// fails here; the error is the reason.
+Status canonicalize_literal(UrlPattern::Component which, std::string& literal, LiteralPlace place) {
   switch (which) {
-    case UrlPattern::Protocol:
-    case UrlPattern::Hostname:
-      std::transform(literal.begin(), literal.end(), literal.begin(), to_lower);
-      break;
+    case UrlPattern::Protocol: {
+      const bool valid = std::all_of(literal.begin(), literal.end(), url_rules::is_scheme_code_point) &&
+                         (!place.first || url_rules::is_ascii_alpha(literal.front()));
+      if (!valid) return Error{"invalid scheme"};
+      std::transform(literal.begin(), literal.end(), literal.begin(), url_rules::ascii_lower);
+      return {};
+    }
+    case UrlPattern::Hostname: {
+      std::string canonical;
+      // Only a whole hostname can be read as labels and IPv4 numbers.
+      auto status = place.whole || !place.special_host ? url_rules::append_host(canonical, literal, place.special_host)
+                                                       : url_rules::append_domain_code_points(canonical, literal);
+      if (!status) return status;
+      literal = std::move(canonical);
+      return {};
+    }
+    case UrlPattern::Port: {
+      if (!place.whole) {
+        if (!std::all_of(literal.begin(), literal.end(), url_rules::is_ascii_digit)) return Error{"invalid port"};
+        return {};
+      }
+      auto port = url_rules::parse_port(literal);
+      if (!port) return port.error();
+      literal = std::to_string(port.value());
+      return {};
+    }
     case UrlPattern::Username:
     case UrlPattern::Password:
       literal = percent::encode(literal, percent::userinfo);
-      break;
+      return {};
     case UrlPattern::Pathname:
       literal = percent::encode(literal, percent::path);
-      break;
+      return {};
     case UrlPattern::Search:
       literal = percent::encode(literal, percent::query);
-      break;
+      return {};
     case UrlPattern::Hash:
       literal = percent::encode(literal, percent::fragment);
-      break;
+      return {};
     default:
-      break;
+      return {};
   }
-}
-
-std::optional<std::string_view> default_port(std::string_view scheme) {
-  if (scheme == "http" || scheme == "ws") return "80";
-  if (scheme == "https" || scheme == "wss") return "443";
-  if (scheme == "ftp") return "21";
-  return std::nullopt;
 }
 
 bool match_parts(const std::vector<UrlPattern::Part>& parts, std::size_t index, std::string_view value,
@@ -232,44 +258,43 @@ Result<UrlPattern> UrlPattern::compile(std::string_view text) {
     component.segment_delimiter = which == Hostname ? '.' : which == Pathname ? '/' : 0;
     auto parts = tokenize(component.text, text);
     if (!parts) return parts.error();
+    const auto is_literal = [](const Token& token) {
+      return token.type == Token::Type::Char || token.type == Token::Type::Escaped;
+    };
+    const bool whole = std::all_of(parts.value().begin(), parts.value().end(), is_literal);
+    const auto& protocol = pattern.components_[Protocol];
+    const bool special_host = !protocol.literal || url_rules::is_special_scheme(protocol.text);
     std::string pending;
-    const auto flush = [&] {
-      if (pending.empty()) return;
-      canonicalize_literal(static_cast<Component>(which), pending);
+    const auto flush = [&]() -> Status {
+      if (pending.empty()) return {};
+      auto status = canonicalize_literal(static_cast<Component>(which), pending,
+                                         {whole, component.parts.empty(), special_host});
+      if (!status) return error(text, status.error().message);
       component.parts.push_back({Part::Kind::Literal, std::move(pending)});
       pending.clear();
+      return {};
     };
     for (const auto& token : parts.value()) {
-      switch (token.type) {
-        case Token::Type::Char:
-        case Token::Type::Escaped:
-          pending += token.ch;
-          break;
-        case Token::Type::Asterisk:
-          flush();
-          component.parts.push_back({Part::Kind::FullWildcard, {}});
-          break;
-        case Token::Type::Name:
-          flush();
-          component.parts.push_back({Part::Kind::SegmentWildcard, {}});
-          break;
-        case Token::Type::Modifier:
-          return error(text, "unsupported modifier '?'");
+      if (is_literal(token)) {
+        pending += token.ch;
+        continue;
       }
+      if (token.type == Token::Type::Modifier) return error(text, "unsupported modifier '?'");
+      if (auto flushed = flush(); !flushed) return flushed.error();
+      component.parts.push_back(
+          {token.type == Token::Type::Asterisk ? Part::Kind::FullWildcard : Part::Kind::SegmentWildcard, {}});
     }
-    flush();
+    if (auto flushed = flush(); !flushed) return flushed.error();
     component.any = component.parts.size() == 1 && component.parts[0].kind == Part::Kind::FullWildcard;
-    component.literal = std::all_of(component.parts.begin(), component.parts.end(),
-                                    [](const Part& p) { return p.kind == Part::Kind::Literal; });
+    component.literal = whole;
     if (component.literal) component.text = component.parts.empty() ? "" : component.parts[0].literal;
   }
 
+  // The scheme's default port spelled out is no port, as in a parsed URL.
   auto& port = pattern.components_[Port];
-  if (port.literal && !std::all_of(port.text.begin(), port.text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return error(text, "invalid port");
-  }
   const auto& protocol = pattern.components_[Protocol];
-  if (protocol.literal && port.literal && default_port(protocol.text) == std::string_view(port.text)) {
+  const auto default_port = url_rules::default_port(protocol.text);
+  if (protocol.literal && port.literal && default_port && std::to_string(*default_port) == port.text) {
     port.text.clear();
     port.parts.clear();
   }

@@ -26,9 +26,8 @@ class OpenerPlugin final : public Plugin {
     if (!with) return reject(invoke, with.error());
     AppState& app = invoke.app.internals();
     const auto& program = with.value();
-    if (auto allowed = app.access.check_open_url(url.value(), program ? std::optional<std::string_view>(*program)
-                                                                        : std::nullopt);
-        !allowed) {
+    const auto named = program ? std::optional<std::string_view>(*program) : std::nullopt;
+    if (auto allowed = app.access.check_open_url(url.value(), named, invoke.grants); !allowed) {
       return reject(invoke, allowed.error());
     }
     if (auto opened = app.platform.open_with_default_handler(url.value()); !opened) {

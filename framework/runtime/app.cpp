@@ -25,7 +25,8 @@ Status create_window(AppState& app, const config::WindowEntry& entry) {
   for (const auto& plugin : app.plugins) {
     if (auto script = plugin->page_script(); !script.empty()) setup.start_scripts.push_back(std::move(script));
   }
-  if (app.context.globalPageApiScripts) {
+  // The page API object reaches every top-level page only when the configuration asks for it.
+  if (app.context.config.app.withGlobalPageApi && app.context.globalPageApiScripts) {
     for (auto script : *app.context.globalPageApiScripts) {
       setup.start_scripts.push_back(with_invoke_key(script, app.invoke_key));
     }

@@ -81,18 +81,30 @@ void AppState::release_all() {
   }
 }
 
+void AppState::hide_windows() {
+  for (const auto& window : windows()) {
+    if (auto* native = window->native()) native->hide();
+  }
+}
+
 void AppState::request_exit(int code) {
   auto self = shared_from_this();
   const bool posted = loop().post([self, code] {
     if (self->exiting_.exchange(true)) return;
     if (self->run_callback) self->run_callback(self->handle(), RunEvent{RunEventKind::ExitRequested, code});
-    for (const auto& window : self->windows()) {
-      if (auto* native = window->native()) native->hide();
-    }
+    self->hide_windows();
     if (self->run_callback) self->run_callback(self->handle(), RunEvent{RunEventKind::Exit, code});
     self->loop().quit(code);
   });
-  if (!posted) std::exit(code);
+  if (posted) return;
+  // The loop has ended. Native windows are UI-thread objects: only there can they be hidden and released
+  // before the process ends. On any other thread the UI thread has left the loop and ends the process
+  // itself after releasing them, so a late request from a worker leaves that ending alone.
+  if (!loop().is_ui_thread()) return;
+  exiting_ = true;
+  hide_windows();
+  release_all();
+  std::exit(code);
 }
 
 void AppState::fail_start(const std::string& description) {

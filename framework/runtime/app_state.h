@@ -56,12 +56,16 @@ class AppState : public std::enable_shared_from_this<AppState> {
   void release_all();
 
   // Exit: the request is posted; the run callback sees ExitRequested, then the framework cleans up
-  // (hides the windows), the callback sees Exit, and the loop ends with the code.
+  // (hides the windows), the callback sees Exit, and the loop ends with the code. When the loop has
+  // ended already, a request on the UI thread hides and releases the windows and ends the process at
+  // once with the code; a request from another thread leaves the ending to the UI thread.
   void request_exit(int code);
   // A fatal start-up failure: one report on standard error, then the loop ends with 101.
   void fail_start(const std::string& description);
 
  private:
+  void hide_windows();  // the framework's clean-up on exit; UI thread
+
   struct Entry {
     std::shared_ptr<Window> window;
     std::shared_ptr<WebView> webview;

@@ -102,6 +102,16 @@ INSTANTIATE_TEST_SUITE_P(
         Defect{"window pattern", [](BuiltInTexts& t) { t.windowPattern = "[main"; },
                [](const BuiltInTexts& t) { return fw::GlobPattern::compile(t.windowPattern).error(); }},
         Defect{"remote URL pattern", [](BuiltInTexts& t) { t.remoteUrlPatterns[2] = "admin.velmo.example/*"; },
+               [](const BuiltInTexts& t) { return fw::UrlPattern::compile(t.remoteUrlPatterns[2]).error(); }},
+        Defect{"space in a pattern's host", [](BuiltInTexts& t) { t.remoteUrlPatterns[1] = "https://dev velmo.example/*"; },
+               [](const BuiltInTexts& t) { return fw::UrlPattern::compile(t.remoteUrlPatterns[1]).error(); }},
+        Defect{"forbidden code point in a pattern's host",
+               [](BuiltInTexts& t) { t.remoteUrlPatterns[1] = "https://dev<x>.velmo.example/*"; },
+               [](const BuiltInTexts& t) { return fw::UrlPattern::compile(t.remoteUrlPatterns[1]).error(); }},
+        Defect{"space in a pattern's scheme", [](BuiltInTexts& t) { t.remoteUrlPatterns[0] = "ht tps://dev.velmo.example/*"; },
+               [](const BuiltInTexts& t) { return fw::UrlPattern::compile(t.remoteUrlPatterns[0]).error(); }},
+        Defect{"pattern port out of range",
+               [](BuiltInTexts& t) { t.remoteUrlPatterns[2] = "https://dev.velmo.example:99999/*"; },
                [](const BuiltInTexts& t) { return fw::UrlPattern::compile(t.remoteUrlPatterns[2]).error(); }}));
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <future>
+#include <iostream>
 #include <thread>
 
 #include "corvanta/config/app_context.h"
@@ -30,7 +32,7 @@ class RuntimeTest : public ::testing::Test {
   std::vector<RunEvent> run_events;
   std::vector<std::string> handled;
 
-  void start(AppBuilder builder = AppBuilder()) {
+  void start(AppBuilder builder = AppBuilder(), const std::function<void(config::AppContext&)>& adjust = {}) {
     builder.plugin(make_opener_plugin(false));
     builder.invoke_handler([this](Invoke& invoke) {
       handled.push_back(invoke.command);
@@ -44,6 +46,7 @@ class RuntimeTest : public ::testing::Test {
     });
     auto context = config::build_app_context();
     ASSERT_TRUE(context) << context.error().message;
+    if (adjust) adjust(context.value());
     auto built = std::move(builder).build(std::move(context).value(), platform);
     ASSERT_TRUE(built);
     app.emplace(std::move(built).value());
@@ -166,6 +169,58 @@ TEST_F(RuntimeTest, ExitRequestedThenExitThenTheCode) {
   EXPECT_FALSE(probe.window("splashscreen")->visible);
 }
 
+// Once the loop has ended an exit request cannot be posted; on the UI thread the framework still hides
+// and releases the windows before the process ends with the code.
+std::vector<std::shared_ptr<inproc::WindowRecord>> records_at_exit;
+
+void report_windows_at_exit() {
+  for (const auto& record : records_at_exit) {
+    const bool hidden = !record->operations.empty() && record->operations.back() == "hide";
+    std::cerr << record->label << (hidden ? " hidden" : " shown") << (record->alive ? " kept" : " released") << "\n";
+  }
+}
+
+TEST_F(RuntimeTest, ExitAfterTheLoopEndedCleansUpOnTheUiThreadThenEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto exit_after_the_loop_ended = [&] {
+    start();
+    records_at_exit = {probe.window("splashscreen"), probe.window("main")};
+    std::atexit(report_windows_at_exit);
+    platform.quit(0);
+    handle().exit(5);
+  };
+  EXPECT_EXIT(exit_after_the_loop_ended(), ::testing::ExitedWithCode(5),
+              "splashscreen hidden released\nmain hidden released\n");
+}
+
+TEST_F(RuntimeTest, ExitFromAWorkerAfterTheLoopEndedLeavesTheWindowsToTheUiThread) {
+  start();
+  platform.quit(0);
+  std::thread worker([&] { handle().exit(5); });
+  worker.join();
+  EXPECT_EQ(probe.exit_code(), 0);
+  EXPECT_TRUE(probe.window("main")->alive);
+  EXPECT_THAT(probe.window("main")->operations, ::testing::IsEmpty());
+  app.reset();  // the UI thread releases them as it leaves
+  EXPECT_FALSE(probe.window("main")->alive);
+}
+
+class GlobalPageApi : public RuntimeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GlobalPageApi, ReachesEveryWebViewOnlyWhenConfigured) {
+  AppBuilder builder;
+  builder.plugin(make_notification_plugin("plugin script"));
+  start(std::move(builder),
+        [with = GetParam()](config::AppContext& context) { context.config.app.withGlobalPageApi = with; });
+  for (const auto& label : {"splashscreen", "main"}) {
+    const auto& scripts = probe.window(label)->start_scripts;
+    ASSERT_EQ(scripts.size(), GetParam() ? 4u : 1u) << label;
+    EXPECT_EQ(scripts[0], "plugin script");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, GlobalPageApi, ::testing::Bool());
+
 struct RouteCase {
   const char* name;
   const char* label;
@@ -255,6 +310,22 @@ TEST_F(RuntimeTest, OpenerOpensOnlyWhatItsScopeAdmits) {
   EXPECT_EQ(call("main", "plugin:opener|open_url", {{"url", "https://example.org/"}, {"with", "firefox"}})->json,
             "\"Not allowed to open url https://example.org/ with firefox\"");
   EXPECT_THAT(probe.opened_urls(), ElementsAre("https://example.org/a", "mailto:a@b.example"));
+}
+
+TEST_F(RuntimeTest, OpenerAppliesTheScopesOfTheGrantsThatAdmittedTheCall) {
+  start(AppBuilder(), [](config::AppContext& context) {
+    auto& table = context.accessRules.table;
+    table.scopesById[1].deny = {nlohmann::json{{"url", "https://example.org/*"}}};
+    for (auto& grant : table.grantsByCommand.at("plugin:opener|open_url")) {
+      if (grant.context.kind == GrantContext::Kind::Remote) grant.scopeId = 1;
+    }
+  });
+  show_remote_page("main", web());
+  EXPECT_EQ(call("main", "plugin:opener|open_url", {{"url", "https://example.org/a"}})->json,
+            "\"Not allowed to open url https://example.org/a\"");
+  show_remote_page("main", "app://localhost/index.html");
+  EXPECT_EQ(call("main", "plugin:opener|open_url", {{"url", "https://example.org/a"}})->json, "null");
+  EXPECT_THAT(probe.opened_urls(), ElementsAre("https://example.org/a"));
 }
 
 TEST_F(RuntimeTest, CloseRequestGoesToTheListenersWhoMayRefuseIt) {

@@ -79,7 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"https://:sub.velmo.example/*", "https://a.b.velmo.example/", false},
         Case{"*://a.example/*", "http://a.example/", true},
         Case{"app://localhost/*", "app://localhost/splashscreen.html", true},
-        Case{"app://localhost/*", "app://localhost:1/splashscreen.html", false}));
+        Case{"app://localhost/*", "app://localhost:1/splashscreen.html", false},
+        // Protocol, hostname and port are canonicalised as the URL parser canonicalises the URL.
+        Case{"HTTPS://A.Example:0443/*", "https://a.example/x", true},
+        Case{"https://%61.example/*", "https://a.example/", true},
+        Case{"https://127.1/*", "https://127.0.0.1/", true},
+        Case{"https://0x7f.0.0.1:8443/*", "https://127.0.0.1:8443/x", true},
+        Case{"https://[0:0::1]/*", "https://[::1]/", true},
+        Case{"https://xn--ls8h.example/*", "https://XN--LS8H.example/", true},
+        Case{"app://LocalHost/*", "app://localhost/", false}));
 
 class UrlPatternRejects : public testing::TestWithParam<std::pair<const char*, const char*>> {};
 
@@ -98,7 +106,20 @@ INSTANTIATE_TEST_SUITE_P(Table, UrlPatternRejects,
                                          std::pair{"https://a.example/{x}", "unsupported syntax '{'"},
                                          std::pair{"https://a.example/*+", "unsupported syntax '+'"},
                                          std::pair{"https://a.example/*?", "unsupported modifier '?'"},
-                                         std::pair{"https://a.example/\\", "trailing backslash"}));
+                                         std::pair{"https://a.example/\\", "trailing backslash"},
+                                         std::pair{"ht tps://dev.velmo.example/*", "invalid scheme"},
+                                         std::pair{"1https://dev.velmo.example/*", "invalid scheme"},
+                                         std::pair{"http*s_://a.example/*", "invalid scheme"},
+                                         std::pair{"https://dev velmo.example/*", "forbidden character in host"},
+                                         std::pair{"https://dev<x>.velmo.example/*", "forbidden character in host"},
+                                         std::pair{"https://*.vel%20mo.example/*", "forbidden character in host"},
+                                         std::pair{"https://d\xC3\xA9v.velmo.example/*",
+                                                   "non-ASCII host names are not supported"},
+                                         std::pair{"https://xn--.velmo.example/*", "invalid punycode label in host"},
+                                         std::pair{"https://1.2.3.256/*", "invalid IPv4 address"},
+                                         std::pair{"app://a|b/*", "forbidden character in host"},
+                                         std::pair{"https://dev.velmo.example:99999/*", "port out of range"},
+                                         std::pair{"https://dev.velmo.example:8*x/*", "invalid port"}));
 
 }  // namespace
 }  // namespace corvanta::fw

@@ -66,7 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "/splashscreen.html"},
         Accepted{"app://localhost", "app://localhost", "localhost", "", ""},
         Accepted{"app://LocalHost:80/x", "app://LocalHost:80/x", "LocalHost", "80", "/x"},
-        Accepted{"mailto:someone@velmo.example", "mailto:someone@velmo.example", "", "", "someone@velmo.example"}));
+        Accepted{"mailto:someone@velmo.example", "mailto:someone@velmo.example", "", "", "someone@velmo.example"},
+        Accepted{"app://", "app://", "", "", ""},
+        Accepted{"app://@localhost/", "app://localhost/", "localhost", "", "/"},
+        Accepted{"https://XN--LS8H.example/", "https://xn--ls8h.example/", "xn--ls8h.example", "", "/"},
+        Accepted{"https://a.xn--bcher-kva.example/", "https://a.xn--bcher-kva.example/", "a.xn--bcher-kva.example",
+                 "", "/"}));
 
 struct Rejected {
   const char* input;
@@ -101,6 +106,15 @@ INSTANTIATE_TEST_SUITE_P(Table, UrlRejects,
                                          Rejected{"https://[::g]/", "invalid IPv6 address"},
                                          Rejected{"app://a<b/", "forbidden character in host"},
                                          Rejected{"app://:80/", "port without a host"},
+                                         Rejected{"app://:", "port without a host"},
+                                         Rejected{"app://@:", "port without a host"},
+                                         Rejected{"foo://:?x", "port without a host"},
+                                         Rejected{"app://@", "credentials without a host"},
+                                         Rejected{"app://user:pw@/x", "credentials without a host"},
+                                         Rejected{"https://xn--/", "invalid punycode label in host"},
+                                         Rejected{"https://a.xn--0.example/", "invalid punycode label in host"},
+                                         Rejected{"https://xn--a.example/", "invalid punycode label in host"},
+                                         Rejected{"https://xn--abc-/", "invalid punycode label in host"},
                                          Rejected{"file:///etc/passwd", "file URLs are not supported"}));
 
 TEST(Url, OriginIsSchemeHostAndNonDefaultPort) {

@@ -129,8 +129,10 @@ class AccessControl {
 
   AccessVerdict check(const CallInfo& call) const;
 
-  // The URL opener's scope check; the error text is the page's rejection.
-  Status check_open_url(std::string_view url, std::optional<std::string_view> with) const;
+  // The URL opener's scope check under the plugin-wide rules and those that `grants`, the grants that
+  // admitted the call, name by scope id; the error text is the page's rejection.
+  Status check_open_url(std::string_view url, std::optional<std::string_view> with,
+                        std::span<const CommandGrant* const> grants) const;
 
  private:
   struct State;

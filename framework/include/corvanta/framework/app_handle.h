@@ -59,7 +59,8 @@ class AppHandle {
   void spawn(std::function<void()> task) const;
   void sleep_for(std::chrono::nanoseconds duration) const;
 
-  // Asks the event loop to exit with `code`; the request is posted.
+  // Asks the event loop to exit with `code`; the request is posted. Once the loop has ended, a call on
+  // the UI thread hides and releases the windows and ends the process at once with `code`.
   void exit(int code) const;
 
   AppState& internals() const { return *state_; }
