@@ -66,6 +66,7 @@ drawn() {
 
 splash=""
 while [[ -z $splash ]] && (($(elapsed_ms) < 10000)); do
+  sleep 0.1
   splash=$(visible_window '^Launching Velmo$')
 done
 if [[ -n $splash ]]; then
@@ -89,7 +90,10 @@ else
 fi
 
 main=""
-while [[ -z $main ]] && (($(elapsed_ms) < 15000)); do main=$(visible_window '^$'); done
+while [[ -z $main ]] && (($(elapsed_ms) < 15000)); do
+  main=$(visible_window '^$')
+  [[ -n $main ]] || sleep 0.1
+done
 if [[ -n $main ]]; then
   sleep 1  # time for the page to draw
   shot main
