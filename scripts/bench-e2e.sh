@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program measured side by side with a bare GTK + WebKitGTK program: exec -> splash page loaded,
-# page-call round trip, UI-process peak RSS, and the stripped program's size. Builds a Release variant
-# whose service origin is a local test host (in BUILD_DIR-bench-e2e).
+# exec -> main window shown with the service page loaded, page-call round trip, UI-process peak RSS,
+# the whole process tree's peak PSS, and the stripped program's size. Builds a Release variant whose
+# service origin is a local test host (in BUILD_DIR-bench-e2e).
 # usage: scripts/bench-e2e.sh BUILD_DIR [ROUNDS=9]
 set -euo pipefail
 [[ $# -ge 1 ]] || { echo "usage: $0 BUILD_DIR [ROUNDS]" >&2; exit 2; }

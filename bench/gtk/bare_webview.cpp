@@ -1,29 +1,29 @@
-// The baseline the program is measured against: a bare GTK + WebKitGTK program with no framework. It
-// shows the same embedded splash page in a 420 x 420 window, loads the page given on the command line
-// in a hidden second window, and answers that page's rawInvoke(cmd, args) straight from a message
-// handler in the page world. It reports when the splash page has loaded like gtk_startup_probe.
+// The baseline the program is measured against: what a minimal wrapper with a splash would do, with no
+// framework. It shows the same embedded splash page in a 420 x 420 window and, under it, a 720 x 720
+// window loading the page given on the command line; once that page has loaded it closes the splash and
+// presents the page's window. That is the program's hand-over without its tray, page scripts and
+// access rules. Like the program, it maps the page's window at start (frameless and see-through, so it
+// shows nothing until the page draws), so both hand-over figures end at the same event: the page has
+// finished in a window already shown. The page's rawInvoke(cmd, args) is answered straight from a
+// message handler in the page world. It reports its milestones like gtk_startup_probe.
 // usage: bare_webview URL
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <vector>
 
+#include "bench_clock.h"
 #include "corvanta/config/embedded_asset_data.h"
+#include "shown_window_probe.h"
 
 namespace {
 
 const corvanta::fw::EmbeddedAssetTable* assets;
 
-double milliseconds_since_exec() {
-  const char* start = std::getenv("CORVANTA_BENCH_T0_NS");
-  if (!start) return -1;
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return (static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec) - std::atof(start)) / 1e6;
-}
+struct Windows {
+  GtkWidget* splash;
+  GtkWidget* page;
+};
 
 void serve(WebKitURISchemeRequest* request, gpointer) {
   auto bytes = assets->find_asset(webkit_uri_scheme_request_get_path(request));
@@ -53,13 +53,27 @@ void splash_loaded(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   static bool reported = false;
   if (event != WEBKIT_LOAD_FINISHED || reported) return;
   reported = true;
-  std::fprintf(stderr, "splash-finished-ms %.1f\n", milliseconds_since_exec());
+  std::fprintf(stderr, "splash-finished-ms %.1f\n", corvanta::bench::milliseconds_since_exec());
+}
+
+void page_loaded(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* windows = static_cast<Windows*>(data);
+  if (event != WEBKIT_LOAD_FINISHED || !windows->splash) return;
+  gtk_widget_destroy(windows->splash);
+  windows->splash = nullptr;
+  gtk_window_present(GTK_WINDOW(windows->page));
 }
 
 GtkWidget* window_with(WebKitWebView* view, int width, int height) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
   gtk_window_set_default_size(GTK_WINDOW(window), width, height);
+  if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window))) {
+    gtk_widget_set_visual(window, visual);
+    gtk_widget_set_app_paintable(window, TRUE);
+  }
+  const GdkRGBA clear{0, 0, 0, 0};
+  webkit_web_view_set_background_color(view, &clear);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show(GTK_WIDGET(view));
   return window;
@@ -69,6 +83,7 @@ GtkWidget* window_with(WebKitWebView* view, int width, int height) {
 
 int main(int argc, char** argv) {
   if (argc != 2 || !gtk_init_check(&argc, &argv)) return 2;
+  corvanta::bench::report_when_service_window_shown();
   auto table = corvanta::config::make_embedded_asset_table();
   assets = table.get();
   WebKitWebContext* context = webkit_web_context_new();
@@ -77,9 +92,9 @@ int main(int argc, char** argv) {
 
   auto* splash = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
   g_signal_connect(splash, "load-changed", G_CALLBACK(splash_loaded), nullptr);
-  GtkWidget* splash_window = window_with(splash, 420, 420);
-  gtk_window_set_keep_above(GTK_WINDOW(splash_window), TRUE);
-  gtk_window_set_position(GTK_WINDOW(splash_window), GTK_WIN_POS_CENTER);
+  Windows windows{window_with(splash, 420, 420), nullptr};
+  gtk_window_set_keep_above(GTK_WINDOW(windows.splash), TRUE);
+  gtk_window_set_position(GTK_WINDOW(windows.splash), GTK_WIN_POS_CENTER);
 
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   g_signal_connect(manager, "script-message-with-reply-received::raw", G_CALLBACK(answer), nullptr);
@@ -91,10 +106,12 @@ int main(int argc, char** argv) {
   webkit_user_script_unref(script);
   auto* page = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
-  window_with(page, 720, 720);
+  windows.page = window_with(page, 720, 720);
+  g_signal_connect(page, "load-changed", G_CALLBACK(page_loaded), &windows);
 
   webkit_web_view_load_uri(splash, "app://localhost/splashscreen.html");
   webkit_web_view_load_uri(page, argv[1]);
-  gtk_widget_show(splash_window);
+  gtk_widget_show(windows.splash);
+  gtk_widget_show(windows.page);
   gtk_main();
 }

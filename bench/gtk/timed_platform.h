@@ -1,6 +1,5 @@
-// A platform that passes everything on to another one and reports, on the standard error stream, when
-// the splash window's page has finished loading, in milliseconds since the moment the harness wrote to
-// CORVANTA_BENCH_T0_NS (wall-clock nanoseconds taken just before it started the process).
+// A platform that passes everything on to another one and reports, on the standard error stream as
+// "splash-finished-ms N", when the splash window's page has finished loading (see bench_clock.h).
 #pragma once
 
 #include "corvanta/framework/platform.h"
@@ -34,8 +33,5 @@ class TimedPlatform final : public fw::Platform {
  private:
   fw::Platform& inner_;
 };
-
-// Milliseconds since CORVANTA_BENCH_T0_NS, or -1 when it is not set.
-double milliseconds_since_exec();
 
 }  // namespace corvanta::bench
