@@ -6,6 +6,7 @@
 #   headless_private_home           # private HOME and XDG folders, removed on exit
 #   headless_start_keyring          # gnome-keyring, unlocked (before Xvfb: a prompt then fails fast)
 #   headless_start_xvfb             # Xvfb, exports DISPLAY
+#   headless_start_weston           # weston's headless compositor, exports WAYLAND_DISPLAY (no DISPLAY)
 #   headless_start_notifications    # dunst, waits until it owns org.freedesktop.Notifications
 #   headless_start_tray_host        # trayer, a system tray that embeds status icons
 #
@@ -103,4 +104,19 @@ headless_start_tray_host() {
   done
   echo "headless session: trayer did not map its panel" >&2
   return 1
+}
+
+# A Wayland session: weston's headless backend, with no X display beside it, so GTK (and the web
+# processes) speak Wayland. The backend has no input seat: GTK then logs Gdk-CRITICAL lines about
+# gdk_seat_get_keyboard, which come from the missing seat.
+# Extra arguments go to weston (e.g. --use-pixman --debug, for screenshots with weston-screenshooter).
+headless_start_weston() {
+  local socket=corvanta-wayland-$$
+  weston --backend=headless-backend.so --socket="$socket" --width=1280 --height=800 --idle-time=0 "$@" \
+    >"$headless_home/weston.log" 2>&1 &
+  headless_pids+=($!)
+  for _ in $(seq 200); do [[ -S $XDG_RUNTIME_DIR/$socket ]] && break; sleep 0.05; done
+  [[ -S $XDG_RUNTIME_DIR/$socket ]] || { echo "headless session: weston did not start" >&2; return 1; }
+  unset DISPLAY
+  export WAYLAND_DISPLAY=$socket GDK_BACKEND=wayland
 }

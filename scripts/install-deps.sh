@@ -13,7 +13,7 @@ packages=(
   imagemagick nodejs npm
   # headless desktop for the end-to-end tests
   xvfb xauth dbus libglib2.0-bin libgl1-mesa-dri fonts-dejavu-core gnome-keyring
-  dunst trayer xdotool x11-utils python3 python3-gi openssl util-linux iproute2 openbox
+  dunst trayer xdotool x11-utils python3 python3-gi openssl util-linux iproute2 openbox weston
   # the Windows credential store, cross-built and run under wine
   g++-mingw-w64-x86-64 wine wine64
 )
