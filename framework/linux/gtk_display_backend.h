@@ -3,11 +3,10 @@
 // the calls are skipped there.
 #pragma once
 
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 namespace corvanta::linux_platform {
 
-inline bool is_x11(GdkDisplay* display) { return GDK_IS_X11_DISPLAY(display); }
+bool is_x11(GdkDisplay* display);
 
 }  // namespace corvanta::linux_platform
