@@ -50,6 +50,7 @@ splash_window() {
   return 1
 }
 no_splash() { ! splash_window; }
+web_processes() { ps --ppid "$program" -o pid=,comm= | awk '$2 ~ /^WebKitWebProces/ {print $1}'; }
 main_hidden() { ! main_window; }
 # Not blank: the picture has more than one colour.
 not_blank() { [[ $(convert "$1" -format '%[fx:standard_deviation > 0.02]' info:) == 1 ]]; }
@@ -147,6 +148,23 @@ case $scenario in
     status=0
     wait "$program" || status=$?
     [[ $status == 0 ]] || fail "the program ended with exit code $status after Quit"
+    ;;
+  web-process)
+    greeted='{"greet": {"resolved": "Hello, Ada! This greeting comes from the native side."}, "sent": {"resolved": null}}'
+    wait_until 30 "the page's first greeting" have_result greeted
+    result_is greeted "$greeted"
+    wait_until 10 "the splash window to close" no_splash
+    # With the splash gone, the main view's web process is the program's only one.
+    wait_until 10 "a single web process" test "$(web_processes | wc -l)" -eq 1
+    rm "$results/greeted.json"
+    kill -KILL "$(web_processes)"
+    wait_until 30 "the page's greeting after its web process died" have_result greeted
+    result_is greeted "$greeted"
+    grep -qx 'web view "main": its web process crashed; reloading https://app.localhost:18443/?platform=tauri-app' "$work/corvanta.log" ||
+      fail "no line about the reload on standard error"
+    dunstctl action 0
+    wait_until 20 "the chat page" have_result chat
+    result_is chat '{"path": "/chat-42"}'
     ;;
   window-manager)
     wait_until 20 "the splash window" splash_window
