@@ -58,9 +58,15 @@ pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 
 headless_private_home
 headless_start_keyring
-headless_start_xvfb
-headless_start_notifications
-headless_start_tray_host
+if [[ $scenario == wayland ]]; then
+  # A Wayland session with no X display; the program's protocol log shows what it put on the screen.
+  headless_start_weston
+  export WAYLAND_DEBUG=client
+else
+  headless_start_xvfb
+  headless_start_notifications
+  headless_start_tray_host
+fi
 
 # Without a window manager maximize and keep-above have no effect; one scenario runs under openbox.
 if [[ $scenario == window-manager ]]; then
@@ -165,6 +171,17 @@ case $scenario in
     dunstctl action 0
     wait_until 20 "the chat page" have_result chat
     result_is chat '{"path": "/chat-42"}'
+    ;;
+  wayland)
+    shown_on_wayland() { python3 "$here/wayland_toplevel_shown.py" "$work/corvanta.log" "$1"; }
+    wait_until 20 "the splash window on the compositor" shown_on_wayland "Launching Velmo"
+    wait_until 30 "the page's greeting" have_result greeted
+    result_is greeted '{"resolved": "Hello, Ada! This greeting comes from the native side."}'
+    wait_until 10 "the main window on the compositor" shown_on_wayland ""
+    # The program warns of nothing but the compositor's missing input seat (see headless_start_weston).
+    warnings=$(grep -E '^\(corvanta:[0-9]+\): .*(WARNING|CRITICAL)' "$work/corvanta.log" |
+      grep -v 'gdk_seat_get_keyboard' || true)
+    [[ -z $warnings ]] || fail "warnings on Wayland: $warnings"
     ;;
   window-manager)
     wait_until 20 "the splash window" splash_window
