@@ -1,10 +1,12 @@
 // The tray: button events as the status icon reports them, the menu, and menu choices.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "gtk_test_support.h"
 #include "gtk_tray.h"
+#include "tray_hosts.h"
 
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
@@ -19,6 +21,9 @@ class GtkTrayTest : public ::testing::Test {
   void SetUp() override {
     platform_ = make_platform();
     ASSERT_TRUE(platform_);
+    // Only an X11 system tray runs: the platform falls back to the XEmbed status icon.
+    xembed_host_.emplace();
+    ASSERT_TRUE(xembed_host_->running());
     quit_ = std::move(platform_->create_menu_item("quit", "Quit", true)).value();
     admin_ = std::move(platform_->create_menu_item("admin", "Admin", false)).value();
     fw::TraySetup setup;
@@ -28,7 +33,8 @@ class GtkTrayTest : public ::testing::Test {
     setup.menu_event = [this](const fw::MenuEvent& event) { menu_events_.push_back(event.id); };
     auto tray = platform_->create_tray(std::move(setup));
     ASSERT_TRUE(tray) << tray.error().message;
-    tray_.reset(static_cast<GtkTray*>(std::move(tray).value().release()));
+    tray_.reset(dynamic_cast<GtkTray*>(std::move(tray).value().release()));
+    ASSERT_NE(tray_, nullptr);
   }
 
   // Emits the status icon's button signal as GTK does for a real click on the icon.
@@ -50,6 +56,7 @@ class GtkTrayTest : public ::testing::Test {
   void close_menu() { gtk_menu_popdown(tray_->menu()); }
 
   std::unique_ptr<GtkPlatform> platform_;
+  std::optional<testing::XembedTrayHost> xembed_host_;
   std::unique_ptr<fw::NativeMenuItem> quit_;
   std::unique_ptr<fw::NativeMenuItem> admin_;
   std::unique_ptr<GtkTray> tray_;
