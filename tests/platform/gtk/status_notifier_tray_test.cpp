@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gtk_test_support.h"
+#include "tray_fixture.h"
 #include "status_notifier_tray.h"
 #include "tray_hosts.h"
 
@@ -16,7 +17,6 @@ namespace corvanta::linux_platform {
 namespace {
 
 using nlohmann::json;
-using testing::make_platform;
 using testing::pump_until;
 using testing::StatusNotifierHost;
 
@@ -26,22 +26,13 @@ const std::vector<std::uint8_t> kPixels = {
     0xa0, 0xb0, 0xc0, 0x01, 0xd0, 0xe0, 0xf0, 0x7f, 0x01, 0x02, 0x03, 0xfe,
 };
 
-class StatusNotifierTrayTest : public ::testing::Test {
+class StatusNotifierTrayTest : public testing::TrayFixture {
  protected:
   void SetUp() override {
-    platform_ = make_platform();
     ASSERT_TRUE(platform_);
     host_.emplace();
     ASSERT_TRUE(host_->running());
-    quit_ = std::move(platform_->create_menu_item("quit", "Quit", true)).value();
-    admin_ = std::move(platform_->create_menu_item("admin", "Admin", false)).value();
-    fw::TraySetup setup;
-    setup.app_id = "com.corvanta.desktop";
-    setup.items = {quit_.get(), admin_.get()};
-    setup.icon = fw::IconImage::owned(3, 2, kPixels);
-    setup.icon_event = [this](const fw::TrayIconEvent& event) { icon_events_.push_back(event); };
-    setup.menu_event = [this](const fw::MenuEvent& event) { menu_events_.push_back(event.id); };
-    auto tray = platform_->create_tray(std::move(setup));
+    auto tray = build_tray(fw::IconImage::owned(3, 2, kPixels));
     ASSERT_TRUE(tray) << tray.error().message;
     tray_ = std::move(tray).value();
     ASSERT_NE(dynamic_cast<StatusNotifierTray*>(tray_.get()), nullptr);
@@ -63,13 +54,8 @@ class StatusNotifierTrayTest : public ::testing::Test {
     return json::parse(answer);
   }
 
-  std::unique_ptr<GtkPlatform> platform_;
   std::optional<StatusNotifierHost> host_;
-  std::unique_ptr<fw::NativeMenuItem> quit_;
-  std::unique_ptr<fw::NativeMenuItem> admin_;
   std::unique_ptr<fw::NativeTray> tray_;
-  std::vector<fw::TrayIconEvent> icon_events_;
-  std::vector<std::string> menu_events_;
   json registration_;
 };
 
