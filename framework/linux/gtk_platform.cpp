@@ -73,8 +73,7 @@ fw::Result<std::unique_ptr<fw::NativeTray>> GtkPlatform::create_tray(fw::TraySet
       // The name the StatusNotifierItem protocol suggests: unique per process and per item.
       std::string name = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" +
                          std::to_string(++state_->trays_built);
-      return std::unique_ptr<fw::NativeTray>(
-          std::make_unique<StatusNotifierTray>(bus.get(), std::move(name), std::move(setup)));
+      return StatusNotifierTray::create(bus.get(), std::move(name), std::move(setup));
     }
     case TrayKind::XEmbed:
       return std::unique_ptr<fw::NativeTray>(std::make_unique<GtkTray>(std::move(setup)));

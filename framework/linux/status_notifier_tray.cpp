@@ -69,22 +69,32 @@ StatusNotifierTray::StatusNotifierTray(GDBusConnection* bus, std::string bus_nam
                           G_CALLBACK(&StatusNotifierTray::on_item_activated), activation.get());
   }
   dbusmenu_server_set_root(menu_server_.get(), menu_root_.get());
+}
 
+fw::Result<std::unique_ptr<fw::NativeTray>> StatusNotifierTray::create(GDBusConnection* bus, std::string bus_name,
+                                                                       fw::TraySetup setup) {
+  std::unique_ptr<StatusNotifierTray> tray(new StatusNotifierTray(bus, std::move(bus_name), std::move(setup)));
+  if (auto exported = tray->export_item(); !exported) return exported.error();
+  return std::unique_ptr<fw::NativeTray>(std::move(tray));
+}
+
+fw::Status StatusNotifierTray::export_item() {
   GErrorSlot error;
   object_id_ = g_dbus_connection_register_object(bus_.get(), kItemPath, interface_->interfaces[0], &kItemVTable, this,
                                                  nullptr, error.out());
-  if (!object_id_) g_warning("the tray icon could not be put on the session bus: %s", error.message().c_str());
+  if (!object_id_) return fw::Error{"the tray icon could not be put on the session bus: " + error.message()};
   // The bus handles our messages in order: the name is ours before the watcher sees the registration.
   name_id_ = g_bus_own_name_on_connection(bus_.get(), bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, nullptr,
                                           nullptr, nullptr, nullptr);
   watcher_watch_ = g_bus_watch_name_on_connection(bus_.get(), kWatcher, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                                   &StatusNotifierTray::on_watcher_appeared, nullptr, this, nullptr);
+  return {};
 }
 
 StatusNotifierTray::~StatusNotifierTray() {
-  g_bus_unwatch_name(watcher_watch_);
+  if (watcher_watch_) g_bus_unwatch_name(watcher_watch_);
   g_cancellable_cancel(pending_calls_.get());
-  g_bus_unown_name(name_id_);
+  if (name_id_) g_bus_unown_name(name_id_);
   if (object_id_) g_dbus_connection_unregister_object(bus_.get(), object_id_);
   signals_.clear();
   // The items belong to their own owners too; take them out before the menu goes.

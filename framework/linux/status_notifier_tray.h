@@ -21,8 +21,10 @@ namespace corvanta::linux_platform {
 
 class StatusNotifierTray final : public fw::NativeTray {
  public:
-  // `bus_name` is a well-known name for the item, unique on `bus`.
-  StatusNotifierTray(GDBusConnection* bus, std::string bus_name, fw::TraySetup setup);
+  // `bus_name` is a well-known name for the item, unique on `bus`. Fails when the item cannot be put on
+  // the bus (one item per connection: hosts look for it at /StatusNotifierItem).
+  static fw::Result<std::unique_ptr<fw::NativeTray>> create(GDBusConnection* bus, std::string bus_name,
+                                                            fw::TraySetup setup);
   ~StatusNotifierTray() override;
   StatusNotifierTray(const StatusNotifierTray&) = delete;
   StatusNotifierTray& operator=(const StatusNotifierTray&) = delete;
@@ -31,6 +33,9 @@ class StatusNotifierTray final : public fw::NativeTray {
   fw::Status set_show_menu_on_left_click(bool enabled) override;
 
  private:
+  StatusNotifierTray(GDBusConnection* bus, std::string bus_name, fw::TraySetup setup);
+  fw::Status export_item();
+
   struct ItemActivation {
     StatusNotifierTray* tray;
     std::string id;
