@@ -83,10 +83,7 @@ fi
 
 delay=0
 [[ $scenario == splash || $scenario == window-manager ]] && delay=3
-# The tray scenarios share the tray page, whichever system tray runs.
-page=$scenario
-[[ $scenario == tray-sni || $scenario == no-tray ]] && page=tray
-python3 "$here/server.py" 18443 "$tls/leaf.pem" "$tls/leaf.key" "$here/pages" "$results" "$page" \
+python3 "$here/server.py" 18443 "$tls/leaf.pem" "$tls/leaf.key" "$here/pages" "$results" "$scenario" \
   "$delay" >"$work/server-app.out" 2>"$work/server-app.log" &
 headless_pids+=($!)
 python3 "$here/server.py" 18444 "$tls/leaf.pem" "$tls/leaf.key" "$here/pages" "$results" frame \
