@@ -93,6 +93,19 @@ headless_start_notifications() {
   headless_wait_for_bus_name org.freedesktop.Notifications
 }
 
+# The test StatusNotifierItem host: owns org.kde.StatusNotifierWatcher; tests/tray-host/tray_host.py
+# tells how to drive it.
+headless_start_sni_host() {
+  local out=$headless_home/sni-host.out
+  : >"$out"
+  "$HEADLESS_DIR/../../tests/tray-host/tray_host.py" serve >"$out" 2>>"$headless_home/sni-host.log" &
+  headless_sni_host_pid=$!
+  headless_pids+=($!)
+  for _ in $(seq 200); do grep -q ready "$out" && return 0; sleep 0.05; done
+  echo "headless session: the tray host did not take org.kde.StatusNotifierWatcher" >&2
+  return 1
+}
+
 # A system tray for status icons. Click an embedded icon by its X window, not by geometry, which is
 # 1x1 right after embedding: xdotool mousemove --window XID 4 4 click 1.
 headless_start_tray_host() {
@@ -104,18 +117,5 @@ headless_start_tray_host() {
     sleep 0.05
   done
   echo "headless session: trayer did not map its panel" >&2
-  return 1
-}
-
-# The test StatusNotifierItem host: owns org.kde.StatusNotifierWatcher; tests/tray-host/tray_host.py
-# tells how to drive it.
-headless_start_sni_host() {
-  local out=$headless_home/sni-host.out
-  : >"$out"
-  "$HEADLESS_DIR/../../tests/tray-host/tray_host.py" serve >"$out" 2>>"$headless_home/sni-host.log" &
-  headless_sni_host_pid=$!
-  headless_pids+=($!)
-  for _ in $(seq 200); do grep -q ready "$out" && return 0; sleep 0.05; done
-  echo "headless session: the tray host did not take org.kde.StatusNotifierWatcher" >&2
   return 1
 }
