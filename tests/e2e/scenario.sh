@@ -157,6 +157,18 @@ case $scenario in
     xdotool key Down Return
     expect_exit 0
     ;;
+  window-manager)
+    wait_until 20 "the splash window" splash_window
+    xprop -id "$(splash_window)" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the splash window is not on top"
+    wait_until 30 "the page's report" have_result window
+    python3 - "$results/window.json" <<'PY' || fail "main window states: $(cat "$results/window.json")"
+import json, sys
+seen = json.load(open(sys.argv[1]))
+before, after = seen['before'], seen['after']
+sys.exit(not (before['maximized'] and before['width'] > 720 and not after['maximized']
+              and after['width'] == 720 and after['height'] == 720))
+PY
+    ;;
   tray-sni)
     wait_until 30 "the main page's load" have_result loaded
     wait_until 10 "the main window" main_window
@@ -174,18 +186,6 @@ case $scenario in
   no-tray)
     expect_exit 101
     grep -q "Failed to setup app: no system tray" "$work/corvanta.log" || fail "the program did not say why it ended"
-    ;;
-  window-manager)
-    wait_until 20 "the splash window" splash_window
-    xprop -id "$(splash_window)" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the splash window is not on top"
-    wait_until 30 "the page's report" have_result window
-    python3 - "$results/window.json" <<'PY' || fail "main window states: $(cat "$results/window.json")"
-import json, sys
-seen = json.load(open(sys.argv[1]))
-before, after = seen['before'], seen['after']
-sys.exit(not (before['maximized'] and before['width'] > 720 and not after['maximized']
-              and after['width'] == 720 and after['height'] == 720))
-PY
     ;;
   *)
     fail "no such scenario"
