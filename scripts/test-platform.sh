@@ -13,4 +13,5 @@ headless_private_home
 headless_start_keyring
 headless_start_xvfb
 headless_start_notifications
+# One test at a time: a test owns the session bus's tray hosts while it runs.
 ctest --test-dir "$build_dir" -L platform --output-on-failure
