@@ -9,6 +9,8 @@
 #   headless_start_weston           # weston's headless compositor, exports WAYLAND_DISPLAY (no DISPLAY)
 #   headless_start_notifications    # dunst, waits until it owns org.freedesktop.Notifications
 #   headless_start_tray_host        # trayer, a system tray that embeds status icons
+#   headless_start_sni_host         # tests/tray-host: a StatusNotifierItem host (the watcher); its PID in
+#                                   # headless_sni_host_pid, so that a test can stop it and start it again
 #
 # On exit every process started here is stopped by its PID and the private folders are removed.
 
@@ -90,6 +92,19 @@ headless_start_notifications() {
   dunst -config "$HEADLESS_DIR/dunstrc" 2>"$headless_home/dunst.log" &
   headless_pids+=($!)
   headless_wait_for_bus_name org.freedesktop.Notifications
+}
+
+# The test StatusNotifierItem host: owns org.kde.StatusNotifierWatcher; tests/tray-host/tray_host.py
+# tells how to drive it.
+headless_start_sni_host() {
+  local out=$headless_home/sni-host.out
+  : >"$out"
+  "$HEADLESS_DIR/../../tests/tray-host/tray_host.py" serve >"$out" 2>>"$headless_home/sni-host.log" &
+  headless_sni_host_pid=$!
+  headless_pids+=($!)
+  for _ in $(seq 200); do grep -q ready "$out" && return 0; sleep 0.05; done
+  echo "headless session: the tray host did not take org.kde.StatusNotifierWatcher" >&2
+  return 1
 }
 
 # A system tray for status icons. Click an embedded icon by its X window, not by geometry, which is

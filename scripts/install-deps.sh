@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config ninja-build
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libbrotli-dev nlohmann-json3-dev libicu-dev libpng-dev zlib1g-dev libssl-dev
-  libglib2.0-dev libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev
+  libglib2.0-dev libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libdbusmenu-glib-dev
   # artwork and page-script tests
   imagemagick nodejs npm
   # headless desktop for the end-to-end tests

@@ -13,6 +13,8 @@ mkdir -p "$results"
 headless_private_home
 headless_start_keyring
 headless_start_xvfb
+# The program keeps an icon in a system tray; the bare program has none and ignores it.
+headless_start_tray_host
 python3 "$here/../../tests/e2e/server.py" 18443 "$tls/leaf.pem" "$tls/leaf.key" "$here/../../tests/e2e/pages" \
   "$results" bench >"$work/server.out" 2>/dev/null &
 headless_pids+=($!)
