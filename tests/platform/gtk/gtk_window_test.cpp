@@ -145,7 +145,8 @@ bool minimized(GtkWebWindow& window) {
 // minimized in X11's sense, and mapping it again restores it.
 void minimize_as_a_window_manager_would(GtkWebWindow& window) {
   gdk_display_sync(gdk_display_get_default());  // the server has mapped it
-  const std::string xid = std::to_string(gdk_x11_window_get_xid(gtk_widget_get_window(GTK_WIDGET(window.gtk_window()))));
+  GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window.gtk_window()));
+  const std::string xid = std::to_string(gdk_x11_window_get_xid(native));
   gchar* argv[] = {const_cast<gchar*>("xdotool"), const_cast<gchar*>("windowunmap"), const_cast<gchar*>(xid.c_str()),
                    nullptr};
   gint status = 0;
