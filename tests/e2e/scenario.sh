@@ -4,6 +4,7 @@
 # test host; none for no-tray), the local HTTPS test servers, and corvanta from the test build. Asserts on real effects: mapped windows, screenshots, stored secrets, reports of the pages, and
 # the exit code. The test CA must already be trusted (scripts/test-e2e.sh runs this in a private mount
 # namespace where it is).
+# The wayland scenario has weston's headless compositor instead of Xvfb, and the StatusNotifierItem test host.
 # usage: tests/e2e/scenario.sh E2E_BUILD_DIR TLS_DIR WORK_DIR SCENARIO
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -177,8 +178,8 @@ case $scenario in
     kill -KILL "$(web_processes)"
     wait_until 30 "the page's greeting after its web process died" have_result greeted
     result_is greeted "$greeted"
-    grep -qx 'web view "main": its web process crashed; reloading https://app.localhost:18443/?platform=tauri-app' "$work/corvanta.log" ||
-      fail "no line about the reload on standard error"
+    said='web view "main": its web process crashed; reloading https://app.localhost:18443/?platform=tauri-app'
+    grep -qxF "$said" "$work/corvanta.log" || fail "no line about the reload on standard error"
     dunstctl action 0
     wait_until 20 "the chat page" have_result chat
     result_is chat '{"path": "/chat-42"}'
