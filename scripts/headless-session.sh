@@ -6,8 +6,11 @@
 #   headless_private_home           # private HOME and XDG folders, removed on exit
 #   headless_start_keyring          # gnome-keyring, unlocked (before Xvfb: a prompt then fails fast)
 #   headless_start_xvfb             # Xvfb, exports DISPLAY
+#   headless_start_weston           # weston's headless compositor, exports WAYLAND_DISPLAY (no DISPLAY)
 #   headless_start_notifications    # dunst, waits until it owns org.freedesktop.Notifications
 #   headless_start_tray_host        # trayer, a system tray that embeds status icons
+#   headless_start_sni_host         # tests/tray-host: a StatusNotifierItem host (the watcher); its PID in
+#                                   # headless_sni_host_pid, so that a test can stop it and start it again
 #
 # On exit every process of the session is stopped: those started here, the services that the bus started
 # on demand and daemons started again from inside; then the private folders are removed. Only processes
@@ -135,6 +138,19 @@ headless_start_notifications() {
   headless_wait_for_bus_name org.freedesktop.Notifications
 }
 
+# The test StatusNotifierItem host: owns org.kde.StatusNotifierWatcher; tests/tray-host/tray_host.py
+# tells how to drive it.
+headless_start_sni_host() {
+  local out=$headless_home/sni-host.out
+  : >"$out"
+  "$HEADLESS_DIR/../../tests/tray-host/tray_host.py" serve >"$out" 2>>"$headless_home/sni-host.log" &
+  headless_sni_host_pid=$!
+  headless_pids+=($!)
+  for _ in $(seq 200); do grep -q ready "$out" && return 0; sleep 0.05; done
+  echo "headless session: the tray host did not take org.kde.StatusNotifierWatcher" >&2
+  return 1
+}
+
 # A system tray for status icons. Click an embedded icon by its X window, not by geometry, which is
 # 1x1 right after embedding: xdotool mousemove --window XID 4 4 click 1.
 headless_start_tray_host() {
@@ -147,4 +163,19 @@ headless_start_tray_host() {
   done
   echo "headless session: trayer did not map its panel" >&2
   return 1
+}
+
+# A Wayland session: weston's headless backend, with no X display beside it, so GTK (and the web
+# processes) speak Wayland. The backend has no input seat: GTK then logs Gdk-CRITICAL lines about
+# gdk_seat_get_keyboard, which come from the missing seat.
+# Extra arguments go to weston (e.g. --use-pixman --debug, for screenshots with weston-screenshooter).
+headless_start_weston() {
+  local socket=corvanta-wayland-$$
+  weston --backend=headless-backend.so --socket="$socket" --width=1280 --height=800 --idle-time=0 "$@" \
+    >"$headless_home/weston.log" 2>&1 &
+  headless_pids+=($!)
+  for _ in $(seq 200); do [[ -S $XDG_RUNTIME_DIR/$socket ]] && break; sleep 0.05; done
+  [[ -S $XDG_RUNTIME_DIR/$socket ]] || { echo "headless session: weston did not start" >&2; return 1; }
+  unset DISPLAY
+  export WAYLAND_DISPLAY=$socket GDK_BACKEND=wayland
 }

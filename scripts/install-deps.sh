@@ -8,12 +8,12 @@ packages=(
   build-essential cmake pkg-config ninja-build
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libbrotli-dev nlohmann-json3-dev libicu-dev libpng-dev zlib1g-dev libssl-dev
-  libglib2.0-dev libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev
+  libglib2.0-dev libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libdbusmenu-glib-dev
   # artwork and page-script tests
   imagemagick nodejs npm
   # headless desktop for the end-to-end tests
   xvfb xauth dbus libglib2.0-bin libgl1-mesa-dri fonts-dejavu-core gnome-keyring
-  dunst trayer xdotool x11-utils python3 python3-gi openssl util-linux iproute2 openbox
+  dunst trayer xdotool x11-utils python3 python3-gi openssl util-linux iproute2 openbox weston
   # the headless run: a compositor and a root colour, as on a desktop
   xcompmgr hsetroot
   # the Windows credential store, cross-built and run under wine

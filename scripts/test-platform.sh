@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the tests labelled "platform" (real secret service, D-Bus notifications, X display) in a private
-# headless session: its own session bus, HOME and XDG folders, an unlocked gnome-keyring, Xvfb, dunst
-# and a tray host.
+# headless session: its own session bus, HOME and XDG folders, an unlocked gnome-keyring, Xvfb and dunst.
+# No tray host: each tray test starts and stops the system trays it needs.
 # usage: scripts/test-platform.sh BUILD_DIR
 set -euo pipefail
 [[ $# -eq 1 ]] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
@@ -13,5 +13,5 @@ headless_private_home
 headless_start_keyring
 headless_start_xvfb
 headless_start_notifications
-headless_start_tray_host
+# One test at a time: a test owns the session bus's tray hosts while it runs.
 ctest --test-dir "$build_dir" -L platform --output-on-failure

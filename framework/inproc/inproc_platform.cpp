@@ -187,6 +187,7 @@ fw::Result<std::unique_ptr<fw::NativeMenuItem>> InprocPlatform::create_menu_item
 fw::Result<std::unique_ptr<fw::NativeTray>> InprocPlatform::create_tray(fw::TraySetup setup) {
   if (failing_tray_) return fw::Error{"cannot create the tray icon"};
   tray_ = std::make_unique<TrayRecord>();
+  tray_->app_id = std::move(setup.app_id);
   tray_->icon = std::move(setup.icon);
   for (auto* item : setup.items) tray_->item_ids.push_back(static_cast<InprocMenuItem*>(item)->id());
   tray_->icon_event = std::move(setup.icon_event);

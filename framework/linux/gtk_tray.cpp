@@ -2,6 +2,7 @@
 
 #include "gtk_callback_guard.h"
 #include "gtk_icon.h"
+#include "tray_menu_entry.h"
 
 // GtkStatusIcon is deprecated in GTK 3 but is the only tray API here that reports button releases.
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -20,15 +21,6 @@ std::optional<fw::MouseButton> mouse_button(guint button) {
 
 }  // namespace
 
-GtkMenuEntry::GtkMenuEntry(std::string id, const std::string& text, bool enabled)
-    : id_(std::move(id)), item_(GTK_MENU_ITEM(g_object_ref_sink(gtk_menu_item_new_with_label(text.c_str())))) {
-  gtk_widget_set_sensitive(widget(), enabled);
-  gtk_widget_show(widget());
-}
-
-// An insensitive item cannot be activated, so a disabled item sends no menu event.
-void GtkMenuEntry::set_enabled(bool enabled) { gtk_widget_set_sensitive(widget(), enabled); }
-
 GtkTray::GtkTray(fw::TraySetup setup)
     : icon_event_(std::move(setup.icon_event)),
       menu_event_(std::move(setup.menu_event)),
@@ -38,7 +30,7 @@ GtkTray::GtkTray(fw::TraySetup setup)
     if (auto pixbuf = pixbuf_from_icon(*setup.icon)) gtk_status_icon_set_from_pixbuf(icon_.get(), pixbuf.get());
   }
   for (fw::NativeMenuItem* native : setup.items) {
-    auto* entry = static_cast<GtkMenuEntry*>(native);
+    auto* entry = static_cast<TrayMenuEntry*>(native);
     items_.push_back(ref_object(entry->widget()));
     gtk_menu_shell_append(GTK_MENU_SHELL(menu_.get()), entry->widget());
     auto& activation = activations_.emplace_back(std::make_unique<ItemActivation>(ItemActivation{this, entry->id()}));

@@ -1,5 +1,6 @@
-// The tray: a GtkStatusIcon, which reports presses and releases of every button (needed for the
-// left-button toggle), with a GtkMenu of the platform's menu items.
+// The XEmbed tray: a GtkStatusIcon, which reports presses and releases of every button (needed for the
+// left-button toggle), with a GtkMenu of the platform's menu items. It shows only where an X11 system tray
+// embeds it, so the platform builds it only when no StatusNotifierItem host is there (tray_choice.h).
 #pragma once
 
 #include <gtk/gtk.h>
@@ -11,19 +12,6 @@
 #include "gtk_owners.h"
 
 namespace corvanta::linux_platform {
-
-class GtkMenuEntry final : public fw::NativeMenuItem {
- public:
-  GtkMenuEntry(std::string id, const std::string& text, bool enabled);
-  void set_enabled(bool enabled) override;
-
-  const std::string& id() const { return id_; }
-  GtkWidget* widget() const { return GTK_WIDGET(item_.get()); }
-
- private:
-  std::string id_;
-  GObjectPtr<GtkMenuItem> item_;
-};
 
 class GtkTray final : public fw::NativeTray {
  public:

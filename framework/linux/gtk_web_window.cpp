@@ -1,7 +1,10 @@
 #include "gtk_web_window.h"
 
+#include <iostream>
+
 #include "corvanta/config/window_entry.h"
 #include "gtk_callback_guard.h"
+#include "gtk_display_backend.h"
 #include "gtk_icon.h"
 
 namespace corvanta::linux_platform {
@@ -21,10 +24,21 @@ WebKitWebView* new_web_view(WebKitWebContext* context, WebKitUserContentManager*
 
 int logical_pixels(double value) { return value < 1 ? 1 : static_cast<int>(value + 0.5); }
 
+const char* termination_text(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED: return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "exceeded its memory limit";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "was terminated by the program";
+  }
+  return "ended";
+}
+
 }  // namespace
 
 GtkWebWindow::GtkWebWindow(WebKitWebContext* context, fw::WindowSetup setup)
-    : events_(std::move(setup.events)),
+    : label_(setup.entry->label),
+      first_url_(setup.url),
+      events_(std::move(setup.events)),
       bridge_(setup.start_scripts,
               [this](fw::IpcMessage message) {
                 if (events_.ipc) events_.ipc(std::move(message));
@@ -40,6 +54,10 @@ GtkWebWindow::GtkWebWindow(WebKitWebContext* context, fw::WindowSetup setup)
   button_press_signal_ =
       SignalConnection(view_, "button-press-event", G_CALLBACK(&GtkWebWindow::on_button_press), this);
   uri_signal_ = SignalConnection(view_, "notify::uri", G_CALLBACK(&GtkWebWindow::on_uri_changed), this);
+  web_process_signal_ =
+      SignalConnection(view_, "web-process-terminated", G_CALLBACK(&GtkWebWindow::on_web_process_terminated), this);
+  window_state_signal_ =
+      SignalConnection(window_.get(), "window-state-event", G_CALLBACK(&GtkWebWindow::on_window_state), this);
 
   gtk_widget_show(GTK_WIDGET(view_));
   webkit_web_view_load_uri(view_, setup.url.c_str());
@@ -62,16 +80,19 @@ void GtkWebWindow::apply_entry(const fw::WindowSetup& setup) {
     gtk_widget_set_size_request(window_.get(), width, height);
     gtk_window_set_resizable(window, FALSE);
   }
-  if (entry.x && entry.y) gtk_window_move(window, static_cast<int>(*entry.x), static_cast<int>(*entry.y));
-  else if (entry.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  const bool x11 = is_x11(gtk_widget_get_display(window_.get()));
+  if (x11) {
+    if (entry.x && entry.y) gtk_window_move(window, static_cast<int>(*entry.x), static_cast<int>(*entry.y));
+    else if (entry.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    gtk_window_set_keep_above(window, entry.alwaysOnTop);
+    gtk_window_set_keep_below(window, entry.alwaysOnBottom);
+    if (entry.visibleOnAllWorkspaces) gtk_window_stick(window);
+    gtk_window_set_skip_taskbar_hint(window, entry.skipTaskbar);
+  }
   if (entry.maximized) gtk_window_maximize(window);  // the default size stays the restore size
   if (entry.fullscreen) gtk_window_fullscreen(window);
   gtk_window_set_decorated(window, entry.decorations);
   gtk_window_set_deletable(window, entry.closable);
-  gtk_window_set_keep_above(window, entry.alwaysOnTop);
-  gtk_window_set_keep_below(window, entry.alwaysOnBottom);
-  if (entry.visibleOnAllWorkspaces) gtk_window_stick(window);
-  gtk_window_set_skip_taskbar_hint(window, entry.skipTaskbar);
   gtk_window_set_accept_focus(window, entry.focusable);
   gtk_window_set_focus_on_map(window, entry.focus);
   if (entry.transparent) {
@@ -141,20 +162,68 @@ void GtkWebWindow::on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer sel
   });
 }
 
-void GtkWebWindow::unminimize() { gtk_window_deiconify(gtk_window()); }
+// The page comes back in a new web process; its finished load runs the page-load hook as any load does.
+void GtkWebWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                             gpointer self) noexcept {
+  guarded("web process end", [&] {
+    auto& window = *static_cast<GtkWebWindow*>(self);
+    const std::string& uri = window.page_.uri().empty() ? window.first_url_ : window.page_.uri();
+    if (!window.restarts_.reload_after_death(WebProcessRestarts::Clock::now())) {
+      std::cerr << "web view \"" << window.label_ << "\": its web process " << termination_text(reason) << ", "
+                << WebProcessRestarts::kDeathsToGiveUp << " times within a minute; not reloading it again"
+                << std::endl;
+      return;
+    }
+    std::cerr << "web view \"" << window.label_ << "\": its web process " << termination_text(reason)
+              << "; reloading " << uri << std::endl;
+    webkit_web_view_load_uri(view, uri.c_str());
+  });
+}
+
+gboolean GtkWebWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) noexcept {
+  guarded("window state change", [&] {
+    auto& window = *static_cast<GtkWebWindow*>(self);
+    if (!(event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) || (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED)) {
+      return;
+    }
+    const bool focus = window.focus_when_restored_;
+    window.restore_requested_ = window.focus_when_restored_ = false;
+    if (focus && gtk_widget_get_visible(window.window_.get())) window.present();
+  });
+  return FALSE;
+}
+
+bool GtkWebWindow::minimized() const {
+  GdkWindow* native = gtk_widget_get_window(window_.get());
+  return native && (gdk_window_get_state(native) & GDK_WINDOW_STATE_ICONIFIED);
+}
+
+void GtkWebWindow::present() {
+  gtk_window_present(gtk_window());
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+void GtkWebWindow::unminimize() {
+  restore_requested_ = minimized();
+  gtk_window_deiconify(gtk_window());
+}
 
 void GtkWebWindow::show() { gtk_widget_show(window_.get()); }
 
-void GtkWebWindow::hide() { gtk_widget_hide(window_.get()); }
+void GtkWebWindow::hide() {
+  focus_when_restored_ = false;
+  gtk_widget_hide(window_.get());
+}
 
 void GtkWebWindow::set_focus() {
   // Presenting a hidden window would show it and presenting a minimized one would restore it; focus
-  // alone does neither.
-  GdkWindow* native = gtk_widget_get_window(window_.get());
-  const bool minimized = native && (gdk_window_get_state(native) & GDK_WINDOW_STATE_ICONIFIED);
-  if (!gtk_widget_get_visible(window_.get()) || minimized) return;
-  gtk_window_present(gtk_window());
-  gtk_widget_grab_focus(GTK_WIDGET(view_));
+  // alone does neither. A window being restored is focused when the restore has taken effect.
+  if (!gtk_widget_get_visible(window_.get())) return;
+  if (minimized()) {
+    focus_when_restored_ = restore_requested_;
+    return;
+  }
+  present();
 }
 
 // GTK keeps an iconified window visible, so a minimized window counts as visible.
@@ -166,7 +235,10 @@ void GtkWebWindow::maximize() { gtk_window_maximize(gtk_window()); }
 
 void GtkWebWindow::unmaximize() { gtk_window_unmaximize(gtk_window()); }
 
-void GtkWebWindow::minimize() { gtk_window_iconify(gtk_window()); }
+void GtkWebWindow::minimize() {
+  restore_requested_ = focus_when_restored_ = false;
+  gtk_window_iconify(gtk_window());
+}
 
 void GtkWebWindow::start_dragging() {
   if (last_press_.button == 0) return;

@@ -10,6 +10,7 @@
 #include "gtk_ipc_bridge.h"
 #include "gtk_owners.h"
 #include "gtk_page_origin.h"
+#include "web_process_restarts.h"
 
 namespace corvanta::linux_platform {
 
@@ -47,12 +48,19 @@ class GtkWebWindow final : public fw::NativeWindow {
   };
 
   void apply_entry(const fw::WindowSetup& setup);
+  bool minimized() const;
+  void present();
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept;
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept;
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer) noexcept;
   static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) noexcept;
   static void on_uri_changed(WebKitWebView*, GParamSpec*, gpointer self) noexcept;
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                        gpointer self) noexcept;
+  static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) noexcept;
 
+  std::string label_;
+  std::string first_url_;  // reloaded when the web process dies before any page was committed
   fw::NativeWindowEvents events_;
   IpcBridge bridge_;
   GtkToplevelPtr window_;
@@ -60,12 +68,19 @@ class GtkWebWindow final : public fw::NativeWindow {
   Press last_press_;
   std::string failed_uri_;  // the navigation that failed, which the view itself may no longer name
   CommittedPage page_;
+  WebProcessRestarts restarts_;
+  // The window manager restores a minimized window after unminimize() returns; a focus request made
+  // meanwhile is carried out once it has.
+  bool restore_requested_ = false;
+  bool focus_when_restored_ = false;
   // Last, so they are disconnected before anything they call into goes.
   SignalConnection delete_signal_;
   SignalConnection load_changed_signal_;
   SignalConnection load_failed_signal_;
   SignalConnection button_press_signal_;
   SignalConnection uri_signal_;
+  SignalConnection web_process_signal_;
+  SignalConnection window_state_signal_;
 };
 
 }  // namespace corvanta::linux_platform

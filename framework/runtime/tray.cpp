@@ -71,6 +71,7 @@ TrayBuilder& TrayBuilder::on_menu_event(MenuEventHandler handler) {
 
 Result<std::shared_ptr<Tray>> TrayBuilder::build() {
   TraySetup setup;
+  setup.app_id = app_.internals().context.config.identifier;
   if (menu_) {
     for (const auto& item : menu_->items()) setup.items.push_back(item.native());
   }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # One end-to-end scenario of the program in a private headless session: session bus, unlocked keyring,
-# Xvfb, a notification server, a tray host, the local HTTPS test servers, and corvanta from the test
-# build. Asserts on real effects: mapped windows, screenshots, stored secrets, reports of the pages, and
+# Xvfb, a notification server, a tray host (trayer's XEmbed tray; for tray-sni the StatusNotifierItem
+# test host; none for no-tray), the local HTTPS test servers, and corvanta from the test build. Asserts on real effects: mapped windows, screenshots, stored secrets, reports of the pages, and
 # the exit code. The test CA must already be trusted (scripts/test-e2e.sh runs this in a private mount
 # namespace where it is).
+# The wayland scenario has weston's headless compositor instead of Xvfb, and the StatusNotifierItem test host.
 # usage: tests/e2e/scenario.sh E2E_BUILD_DIR TLS_DIR WORK_DIR SCENARIO
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -27,10 +28,11 @@ wait_until() {
   fail "timed out waiting for: $what"
 }
 have_result() { [[ -s $results/$1.json ]]; }
-result_is() { # NAME EXPECTED_JSON: the page's report equals the expected JSON value
-  python3 -c 'import json,sys; a=json.load(open(sys.argv[1])); b=json.loads(sys.argv[2]); sys.exit(a != b)' \
-    "$results/$1.json" "$2" || fail "report $1 is $(cat "$results/$1.json"), expected $2"
+result_matches() { # NAME EXPECTED_JSON: whether the page's report equals the expected JSON value
+  have_result "$1" && python3 -c 'import json,sys; sys.exit(json.load(open(sys.argv[1])) != json.loads(sys.argv[2]))' \
+    "$results/$1.json" "$2"
 }
+result_is() { result_matches "$1" "$2" || fail "report $1 is $(cat "$results/$1.json"), expected $2"; }
 
 # Windows of the program on the display, as "id width height" for each viewable one.
 program_windows() {
@@ -50,16 +52,37 @@ splash_window() {
   return 1
 }
 no_splash() { ! splash_window; }
+web_processes() { ps --ppid "$program" -o pid=,comm= | awk '$2 ~ /^WebKitWebProces/ {print $1}'; }
 main_hidden() { ! main_window; }
 # Not blank: the picture has more than one colour.
 not_blank() { [[ $(convert "$1" -format '%[fx:standard_deviation > 0.02]' info:) == 1 ]]; }
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+tray_host() { "$here/../tray-host/tray_host.py" "$@"; }
+program_ended() { ! kill -0 "$program" 2>/dev/null; }
+# expect_exit CODE: waits for the program to end and checks its exit code.
+expect_exit() {
+  wait_until 20 "the program to end" program_ended
+  local status=0
+  wait "$program" || status=$?
+  [[ $status == "$1" ]] || fail "the program ended with exit code $status, expected $1"
+}
 
 headless_private_home
 headless_start_keyring
-headless_start_xvfb
-headless_start_notifications
-headless_start_tray_host
+if [[ $scenario == wayland ]]; then
+  # A Wayland session with no X display; the program's protocol log shows what it put on the screen.
+  headless_start_weston
+  export WAYLAND_DEBUG=client
+  headless_start_sni_host
+else
+  headless_start_xvfb
+  headless_start_notifications
+  case $scenario in
+    tray-sni) headless_start_sni_host ;;
+    no-tray) ;;
+    *) headless_start_tray_host ;;
+  esac
+fi
 
 # Without a window manager maximize and keep-above have no effect; one scenario runs under openbox.
 if [[ $scenario == window-manager ]]; then
@@ -145,11 +168,43 @@ case $scenario in
     xdotool mousemove --window "$(tray_icon)" 4 4 click 3
     sleep 0.5
     xdotool key Down Return
-    for _ in $(seq 200); do kill -0 "$program" 2>/dev/null || break; sleep 0.05; done
-    kill -0 "$program" 2>/dev/null && fail "Quit did not end the program"
-    status=0
-    wait "$program" || status=$?
-    [[ $status == 0 ]] || fail "the program ended with exit code $status after Quit"
+    expect_exit 0
+    ;;
+  web-process)
+    greeted='{"greet": {"resolved": "Hello, Ada! This greeting comes from the native side."}, "sent": {"resolved": null}}'
+    wait_until 30 "the page's first greeting" have_result greeted
+    result_is greeted "$greeted"
+    wait_until 10 "the splash window to close" no_splash
+    # With the splash gone, the main view's web process is the program's only one.
+    wait_until 10 "a single web process" test "$(web_processes | wc -l)" -eq 1
+    rm "$results/greeted.json"
+    kill -KILL "$(web_processes)"
+    wait_until 30 "the page's greeting after its web process died" have_result greeted
+    result_is greeted "$greeted"
+    said='web view "main": its web process crashed; reloading https://app.localhost:18443/?platform=tauri-app'
+    grep -qxF "$said" "$work/corvanta.log" || fail "no line about the reload on standard error"
+    dunstctl action 0
+    wait_until 20 "the chat page" have_result chat
+    result_is chat '{"path": "/chat-42"}'
+    ;;
+  wayland)
+    shown_on_wayland() { python3 "$here/wayland_toplevel_shown.py" "$work/corvanta.log" "$1"; }
+    wait_until 20 "the splash window on the compositor" shown_on_wayland "Launching Velmo"
+    wait_until 30 "the page's greeting" have_result greeted
+    result_is greeted '{"resolved": "Hello, Ada! This greeting comes from the native side."}'
+    wait_until 10 "the main window on the compositor" shown_on_wayland ""
+    # The program warns of nothing but the compositor's missing input seat (see headless_start_weston).
+    warnings=$(grep -E '^\(corvanta:[0-9]+\): .*(WARNING|CRITICAL)' "$work/corvanta.log" |
+      grep -v 'gdk_seat_get_keyboard' || true)
+    [[ -z $warnings ]] || fail "warnings on Wayland: $warnings"
+    # The tray on the StatusNotifierItem host: Activate hides the main window, the next one shows it.
+    tray_host wait-item >/dev/null || fail "the tray icon did not register with the StatusNotifierItem host"
+    tray_host activate 0 0 >/dev/null || fail "the host could not activate the tray icon"
+    wait_until 10 "the page to be hidden on Activate" result_matches visibility '{"state": "hidden"}'
+    tray_host activate 0 0 >/dev/null || fail "the host could not activate the tray icon"
+    wait_until 10 "the page to be visible on the next Activate" result_matches visibility '{"state": "visible"}'
+    tray_host click Quit >/dev/null || fail "the host could not click Quit"
+    expect_exit 0
     ;;
   window-manager)
     wait_until 20 "the splash window" splash_window
@@ -162,6 +217,24 @@ before, after = seen['before'], seen['after']
 sys.exit(not (before['maximized'] and before['width'] > 720 and not after['maximized']
               and after['width'] == 720 and after['height'] == 720))
 PY
+    ;;
+  tray-sni)
+    wait_until 30 "the main page's load" have_result loaded
+    wait_until 10 "the main window" main_window
+    tray_host wait-item >/dev/null || fail "the tray icon did not register with the StatusNotifierItem host"
+    "$build/send-close-request" "$(main_window)"
+    wait_until 10 "the main window to hide on a close request" main_hidden
+    kill -0 "$program" 2>/dev/null || fail "the program ended on a close request"
+    tray_host activate 4 4 >/dev/null || fail "the host could not activate the tray icon"
+    wait_until 10 "the main window to come back on Activate" main_window
+    [[ $(tray_host menu) == *'"label": "Quit", "enabled": true'*'"label": "Admin"'* ]] ||
+      fail "the tray menu is $(tray_host menu)"
+    tray_host click Quit >/dev/null || fail "the host could not click Quit"
+    expect_exit 0
+    ;;
+  no-tray)
+    expect_exit 101
+    grep -q "Failed to setup app: no system tray" "$work/corvanta.log" || fail "the program did not say why it ended"
     ;;
   *)
     fail "no such scenario"

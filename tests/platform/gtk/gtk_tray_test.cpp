@@ -1,34 +1,32 @@
 // The tray: button events as the status icon reports them, the menu, and menu choices.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "gtk_test_support.h"
+#include "tray_fixture.h"
 #include "gtk_tray.h"
+#include "tray_hosts.h"
 
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
 namespace corvanta::linux_platform {
 namespace {
 
-using testing::make_platform;
 using testing::pump_until;
 
-class GtkTrayTest : public ::testing::Test {
+class GtkTrayTest : public testing::TrayFixture {
  protected:
   void SetUp() override {
-    platform_ = make_platform();
     ASSERT_TRUE(platform_);
-    quit_ = std::move(platform_->create_menu_item("quit", "Quit", true)).value();
-    admin_ = std::move(platform_->create_menu_item("admin", "Admin", false)).value();
-    fw::TraySetup setup;
-    setup.items = {quit_.get(), admin_.get()};
-    setup.icon = fw::IconImage::owned(2, 2, std::vector<std::uint8_t>(16, 0xff));
-    setup.icon_event = [this](const fw::TrayIconEvent& event) { icon_events_.push_back(event); };
-    setup.menu_event = [this](const fw::MenuEvent& event) { menu_events_.push_back(event.id); };
-    auto tray = platform_->create_tray(std::move(setup));
+    // Only an X11 system tray runs: the platform falls back to the XEmbed status icon.
+    xembed_host_.emplace();
+    ASSERT_TRUE(xembed_host_->running());
+    auto tray = build_tray(fw::IconImage::owned(2, 2, std::vector<std::uint8_t>(16, 0xff)));
     ASSERT_TRUE(tray) << tray.error().message;
-    tray_.reset(static_cast<GtkTray*>(std::move(tray).value().release()));
+    tray_.reset(dynamic_cast<GtkTray*>(std::move(tray).value().release()));
+    ASSERT_NE(tray_, nullptr);
   }
 
   // Emits the status icon's button signal as GTK does for a real click on the icon.
@@ -49,12 +47,8 @@ class GtkTrayTest : public ::testing::Test {
   bool menu_shown() const { return gtk_widget_get_visible(GTK_WIDGET(tray_->menu())); }
   void close_menu() { gtk_menu_popdown(tray_->menu()); }
 
-  std::unique_ptr<GtkPlatform> platform_;
-  std::unique_ptr<fw::NativeMenuItem> quit_;
-  std::unique_ptr<fw::NativeMenuItem> admin_;
+  std::optional<testing::XembedTrayHost> xembed_host_;
   std::unique_ptr<GtkTray> tray_;
-  std::vector<fw::TrayIconEvent> icon_events_;
-  std::vector<std::string> menu_events_;
 };
 
 TEST_F(GtkTrayTest, PressesAndReleasesOfEachButtonBecomeTrayEvents) {

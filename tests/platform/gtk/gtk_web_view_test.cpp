@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <deque>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -264,6 +265,42 @@ TEST_F(GtkWebViewTest, ACrossOriginIframeCannotReachTheChannel) {
   ASSERT_TRUE(pump_until([&] { return !calls_.empty(); }));
   ASSERT_EQ(calls_.size(), 1u);
   EXPECT_EQ(calls_.front().command, "from_top");
+}
+
+TEST_F(GtkWebViewTest, AViewWhoseWebProcessDiesReloadsItsPageAndGivesUpOnTheThirdDeathWithinAMinute) {
+  const std::string page = platform_->local_url("splashscreen.html");
+  open(page);
+  int deaths = 0;
+  SignalConnection counted(window_->web_view(), "web-process-terminated",
+                           G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer count) {
+                             ++*static_cast<int*>(count);
+                           }),
+                           &deaths);
+  ::testing::internal::CaptureStderr();
+  for (int death = 1; death <= 2; ++death) {
+    const auto before = finished_.size();
+    webkit_web_view_terminate_web_process(window_->web_view());
+    ASSERT_TRUE(pump_until([&] { return finished_.size() > before; })) << "death " << death;
+    EXPECT_EQ(finished_.back(), page);
+    EXPECT_EQ(run_page_function(window_->web_view(), "return document.title;"), R"("Launching Velmo")");
+  }
+  const auto before = finished_.size();
+  webkit_web_view_terminate_web_process(window_->web_view());
+  ASSERT_TRUE(pump_until([&] { return deaths == 3; }));
+  // A reload, had there been one, would finish (or be cancelled and finish) before this load.
+  load("about:blank");
+  EXPECT_EQ(std::vector<std::string>(finished_.begin() + static_cast<long>(before), finished_.end()),
+            std::vector<std::string>{"about:blank"});
+  // The view's own lines, among whatever else the web processes wrote.
+  std::istringstream said(::testing::internal::GetCapturedStderr());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(said, line);) {
+    if (line.rfind("web view ", 0) == 0) lines.push_back(line);
+  }
+  const std::string reload = "web view \"main\": its web process was terminated by the program; reloading " + page;
+  EXPECT_EQ(lines, (std::vector<std::string>{reload, reload,
+                                             "web view \"main\": its web process was terminated by the program, 3 "
+                                             "times within a minute; not reloading it again"}));
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // Windows built from the application's own window entries, and the window operations.
 #include <gtest/gtest.h>
 
+
 #include "corvanta/config/app_configuration.h"
 #include "corvanta/config/built_in_texts.h"
 #include "corvanta/config/embedded_asset_data.h"
 #include "gtk_test_support.h"
 #include "gtk_web_window.h"
+
+// Last: Xlib defines macros (Status, ...) that would clash with the names above.
+#include <gdk/gdkx.h>
 
 namespace corvanta::linux_platform {
 namespace {
@@ -130,6 +134,59 @@ TEST_F(GtkWindowTest, CloseRequestGoesToTheFrameworkAndNeverDestroysTheWindowIts
   EXPECT_TRUE(window->is_visible());
   native.value().reset();
   EXPECT_TRUE(destroyed);
+}
+
+bool minimized(GtkWebWindow& window) {
+  GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window.gtk_window()));
+  return native && (gdk_window_get_state(native) & GDK_WINDOW_STATE_ICONIFIED);
+}
+
+// No window manager runs here, so the test plays its part: a toplevel that someone else unmaps is
+// minimized in X11's sense, and mapping it again restores it.
+void minimize_as_a_window_manager_would(GtkWebWindow& window) {
+  gdk_display_sync(gdk_display_get_default());  // the server has mapped it
+  GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window.gtk_window()));
+  const std::string xid = std::to_string(gdk_x11_window_get_xid(native));
+  gchar* argv[] = {const_cast<gchar*>("xdotool"), const_cast<gchar*>("windowunmap"), const_cast<gchar*>(xid.c_str()),
+                   nullptr};
+  gint status = 0;
+  GErrorSlot error;
+  ASSERT_TRUE(g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, &status,
+                           error.out()))
+      << error.message();
+  ASSERT_TRUE(pump_until([&] { return minimized(window); }));
+}
+
+TEST_F(GtkWindowTest, AMinimizedWindowThatIsRestoredShownAndFocusedGetsTheFocusOnceRestored) {
+  auto main = create(entries_[1], "about:blank");
+  auto other = create(testing::plain_entry("other"), "about:blank");
+  ASSERT_TRUE(main && other);
+  main->show();
+  ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(main->gtk_window())); }));
+  minimize_as_a_window_manager_would(*main);
+  ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(other->gtk_window())); }));
+  other->set_focus();
+  ASSERT_TRUE(pump_until([&] { return gtk_window_is_active(other->gtk_window()); }));
+
+  // What a tray click does, in one go: the restore takes effect only afterwards.
+  main->unminimize();
+  main->show();
+  main->set_focus();
+  EXPECT_TRUE(pump_until([&] { return !minimized(*main) && gtk_window_is_active(main->gtk_window()); }))
+      << "minimized: " << minimized(*main) << ", active: " << gtk_window_is_active(main->gtk_window());
+}
+
+TEST_F(GtkWindowTest, FocusWithoutARestoreLeavesAMinimizedWindowMinimized) {
+  auto main = create(entries_[1], "about:blank");
+  ASSERT_TRUE(main);
+  main->show();
+  ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(main->gtk_window())); }));
+  minimize_as_a_window_manager_would(*main);
+  main->set_focus();  // what the page-load hook does
+  // Whatever the focus request sent has reached the server, and its answers have been handled.
+  gdk_display_sync(gdk_display_get_default());
+  while (g_main_context_iteration(nullptr, FALSE)) continue;
+  EXPECT_TRUE(minimized(*main));
 }
 
 }  // namespace

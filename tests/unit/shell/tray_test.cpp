@@ -13,6 +13,7 @@ namespace {
 TEST_F(ShellFixture, SetupBuildsTheMenuAndFreesTheLeftButton) {
   start();
   ASSERT_NE(probe.tray(), nullptr);
+  EXPECT_EQ(probe.tray()->app_id, "com.corvanta.desktop");
   EXPECT_THAT(probe.tray()->item_ids, ::testing::ElementsAre("quit", "admin"));
   EXPECT_EQ(probe.menu_item_enabled("quit"), true);
   EXPECT_EQ(probe.menu_item_enabled("admin"), false);

@@ -92,6 +92,7 @@ class NativeMenuItem {
 };
 
 struct TraySetup {
+  std::string app_id;                  // the application's identifier, for desktops that name tray icons
   std::vector<NativeMenuItem*> items;  // in menu order; created by this platform
   std::optional<IconImage> icon;
   std::function<void(const TrayIconEvent&)> icon_event;

@@ -39,6 +39,7 @@ struct WindowRecord {
 };
 
 struct TrayRecord {
+  std::string app_id;
   std::optional<fw::IconImage> icon;
   std::vector<std::string> item_ids;
   bool show_menu_on_left_click = true;

@@ -1,5 +1,6 @@
-// The Linux platform: GTK 3 windows with WebKitGTK 4.1 web views, a GtkStatusIcon tray, the GLib main
-// loop, and the desktop's default URL handler and notification service.
+// The Linux platform: GTK 3 windows with WebKitGTK 4.1 web views, a StatusNotifierItem tray (an XEmbed
+// status icon where only an X11 system tray runs), the GLib main loop, and the desktop's default URL
+// handler and notification service.
 #pragma once
 
 #include <memory>

@@ -1,0 +1,159 @@
+// The StatusNotifierItem tray as a panel sees it: the test tray host (tests/tray-host) owns the watcher,
+// reads the item and its D-Bus menu, and clicks.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+#include "gtk_test_support.h"
+#include "tray_fixture.h"
+#include "status_notifier_tray.h"
+#include "tray_hosts.h"
+
+namespace corvanta::linux_platform {
+namespace {
+
+using nlohmann::json;
+using testing::pump_until;
+using testing::StatusNotifierHost;
+
+// 3 x 2 pixels whose channels all differ, alpha included, so that any swap or premultiplication shows.
+const std::vector<std::uint8_t> kPixels = {
+    0x10, 0x20, 0x30, 0xff, 0x40, 0x50, 0x60, 0x80, 0x70, 0x80, 0x90, 0x00,
+    0xa0, 0xb0, 0xc0, 0x01, 0xd0, 0xe0, 0xf0, 0x7f, 0x01, 0x02, 0x03, 0xfe,
+};
+
+class StatusNotifierTrayTest : public testing::TrayFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform_);
+    host_.emplace();
+    ASSERT_TRUE(host_->running());
+    auto tray = build_tray(fw::IconImage::owned(3, 2, kPixels));
+    ASSERT_TRUE(tray) << tray.error().message;
+    tray_ = std::move(tray).value();
+    ASSERT_NE(dynamic_cast<StatusNotifierTray*>(tray_.get()), nullptr);
+    ASSERT_TRUE(tray_->set_show_menu_on_left_click(false));
+    registration_ = ask("wait-item");
+  }
+
+  void TearDown() override {
+    tray_.reset();
+    host_.reset();
+  }
+
+  json ask(const std::string& command, const std::vector<std::string>& args = {}) {
+    std::string answer = host_->command(command, args);
+    if (answer.starts_with("error:")) {
+      ADD_FAILURE() << command << ": " << answer;
+      return nullptr;
+    }
+    return json::parse(answer);
+  }
+
+  std::optional<StatusNotifierHost> host_;
+  std::unique_ptr<fw::NativeTray> tray_;
+  json registration_;
+};
+
+TEST_F(StatusNotifierTrayTest, RegistersUnderANameOfItsOwnWithTheItemsProperties) {
+  EXPECT_EQ(registration_["service"], "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1");
+  EXPECT_EQ(registration_["path"], "/StatusNotifierItem");
+  const json properties = ask("properties");
+  EXPECT_EQ(properties["Category"], "ApplicationStatus");
+  EXPECT_EQ(properties["Id"], "com.corvanta.desktop");
+  EXPECT_EQ(properties["Status"], "Active");
+  EXPECT_EQ(properties["Title"], "");
+  EXPECT_EQ(properties["ToolTip"], json::parse(R"(["", [], "", ""])"));
+  EXPECT_EQ(properties["ItemIsMenu"], false);
+  EXPECT_EQ(properties["Menu"], "/MenuBar");
+  EXPECT_EQ(properties["IconPixmap"], json::parse("[[3, 2, 24]]"));
+}
+
+TEST_F(StatusNotifierTrayTest, IconPixelsRoundTripExactly) {
+  const json icon = ask("icon");
+  EXPECT_EQ(icon["width"], 3);
+  EXPECT_EQ(icon["height"], 2);
+  std::string hex;
+  for (std::uint8_t byte : kPixels) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02x", byte);
+    hex += digits;
+  }
+  EXPECT_EQ(icon["rgba"], hex);
+}
+
+TEST_F(StatusNotifierTrayTest, EachActivationIsAPressThenAReleaseOfItsButton) {
+  struct Case {
+    const char* command;
+    fw::MouseButton button;
+  };
+  const std::vector<Case> cases = {{"activate", fw::MouseButton::Left},
+                                   {"secondary-activate", fw::MouseButton::Middle},
+                                   {"context-menu", fw::MouseButton::Right}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    icon_events_.clear();
+    ask(c.command, {"12", "34"});
+    ASSERT_TRUE(pump_until([&] { return icon_events_.size() >= 2; }));
+    ASSERT_EQ(icon_events_.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(icon_events_[i].kind, fw::TrayIconEvent::Kind::Click);
+      EXPECT_EQ(icon_events_[i].button, c.button);
+      EXPECT_EQ(icon_events_[i].position.x, 12);
+      EXPECT_EQ(icon_events_[i].position.y, 34);
+    }
+    EXPECT_EQ(icon_events_[0].state, fw::ButtonState::Down);
+    EXPECT_EQ(icon_events_[1].state, fw::ButtonState::Up);
+  }
+}
+
+TEST_F(StatusNotifierTrayTest, MenuListsQuitThenAdminWithTheirEnabledState) {
+  const json menu = ask("menu");
+  ASSERT_EQ(menu.size(), 2u);
+  EXPECT_EQ(menu[0]["label"], "Quit");
+  EXPECT_EQ(menu[0]["enabled"], true);
+  EXPECT_EQ(menu[1]["label"], "Admin");
+  EXPECT_EQ(menu[1]["enabled"], false);
+  EXPECT_EQ(menu[0]["visible"], true);
+  EXPECT_EQ(menu[1]["visible"], true);
+}
+
+TEST_F(StatusNotifierTrayTest, ClicksReachTheHandlerOnlyForEnabledItemsAndEnablingShowsLive) {
+  ask("menu");  // the host now keeps its copy of the menu current from the menu's signals
+  ask("click", {"Admin"});
+  ask("click", {"Quit"});
+  ASSERT_TRUE(pump_until([&] { return !menu_events_.empty(); }));
+  EXPECT_EQ(menu_events_, (std::vector<std::string>{"quit"}));
+
+  admin_->set_enabled(true);
+  ask("wait-menu", {"Admin", "true"});
+  ask("click", {"Admin"});
+  ASSERT_TRUE(pump_until([&] { return menu_events_.size() == 2; }));
+  EXPECT_EQ(menu_events_.back(), "admin");
+
+  admin_->set_enabled(false);
+  ask("wait-menu", {"Admin", "false"});
+  ask("click", {"Admin"});
+  ask("click", {"Quit"});
+  ASSERT_TRUE(pump_until([&] { return menu_events_.size() == 3; }));
+  EXPECT_EQ(menu_events_, (std::vector<std::string>{"quit", "admin", "quit"}));
+}
+
+TEST_F(StatusNotifierTrayTest, RegistersAgainWhenTheWatcherComesBack) {
+  const std::string service = registration_["service"];
+  host_.reset();  // the panel goes away ...
+  host_.emplace();  // ... and comes back
+  ASSERT_TRUE(host_->running());
+  const json again = ask("wait-item");
+  EXPECT_EQ(again["service"], service);
+  EXPECT_EQ(ask("properties")["Id"], "com.corvanta.desktop");
+  ask("click", {"Quit"});
+  EXPECT_TRUE(pump_until([&] { return menu_events_ == std::vector<std::string>{"quit"}; }));
+}
+
+}  // namespace
+}  // namespace corvanta::linux_platform
