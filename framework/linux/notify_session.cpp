@@ -73,7 +73,8 @@ void NotificationSession::run_on_dbus_thread(std::function<void()> task) {
         }
         return G_SOURCE_REMOVE;
       },
-      new std::function<void()>(std::move(task)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+      new std::function<void()>(std::move(task)),
+      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
   g_source_attach(source.get(), context_.get());
 }
 
@@ -287,8 +288,10 @@ void NotificationSession::finish(std::unique_ptr<NotifyCall> call, std::optional
     }
   }
   if (clicked_early) run_on_dbus_thread([this, id = *id] { on_action_invoked(id); });
+  fw::Status status;
+  if (!id) status = fw::Error{"the notification server did not show the notification: " + failure};
   try {
-    call->shown(id ? fw::Status{} : fw::Status{fw::Error{"the notification server did not show the notification: " + failure}});
+    call->shown(std::move(status));
   } catch (...) {
     // The caller's completion failed; the call itself is over.
   }

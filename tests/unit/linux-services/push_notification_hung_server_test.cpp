@@ -34,8 +34,8 @@ TEST(PushNotificationOnHungServer, ThePageIsServedMeanwhileAndTheCallAnswersNull
   probe.page_load("main", fw::PageLoadKind::Finished, page);
   probe.pump();
 
-  auto answer = probe.call("main", "tauri_push_notification",
-                           nlohmann::json{{"payload", {{"title", "T"}, {"message", "M"}, {"data", {{"action", "OPEN_CHAT"}}}}}});
+  const nlohmann::json payload = {{"title", "T"}, {"message", "M"}, {"data", {{"action", "OPEN_CHAT"}}}};
+  auto answer = probe.call("main", "tauri_push_notification", nlohmann::json{{"payload", payload}});
   probe.pump();
   EXPECT_FALSE(answer->answered);
   auto other = probe.call("main", "keychain_list_accounts", nlohmann::json::object());

@@ -2,9 +2,9 @@
 //
 // A toast document's text elements with id 1 and 2 become the notification's summary and body (each cut
 // to 4,096 characters), the application id its app name and desktop-entry hint; every notification
-// carries the action "default" (a click on its body). A click on a notification shown by this platform runs the toast's activation
-// handlers on the platform's D-Bus thread, with the root element's launch attribute as the argument.
-// The major version reported is 10, the modern toast family ("ToastGeneric").
+// carries the action "default" (a click on its body). A click on a notification shown by this platform
+// runs the toast's activation handlers on the platform's D-Bus thread, with the root element's launch
+// attribute as the argument. The major version reported is 10, the modern toast family ("ToastGeneric").
 #pragma once
 
 #include <chrono>
