@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "corvanta/framework/xml_characters.h"
+
 namespace corvanta::inproc {
 
 struct ToastRecord {
@@ -18,6 +20,8 @@ struct MemoryToastPlatform::State {
   std::vector<std::string> loadedDocuments;
   std::vector<std::string> notifierAppIds;
   std::vector<std::pair<std::shared_ptr<ToastRecord>, std::string>> shown;
+  bool holdShowAnswers = false;
+  std::vector<std::pair<fw::ToastShown, fw::Status>> heldShowAnswers;
 
   bool refuses(ToastStep step) {
     std::lock_guard lock(mutex);
@@ -29,8 +33,10 @@ namespace {
 
 fw::Error refusal(const char* step) { return fw::Error{std::string("refused: ") + step}; }
 
-// GMarkup parses a well-formed subset of XML, which covers every toast document.
+// GMarkup parses a well-formed subset of XML, which covers every toast document; like the real
+// platforms, characters that XML 1.0 forbids make a document malformed although GMarkup takes them.
 std::optional<std::string> markup_error(const std::string& text) {
+  if (auto allowed = fw::check_xml_characters(text); !allowed) return allowed.error().message;
   static const GMarkupParser kNoCallbacks{};
   GMarkupParseContext* context = g_markup_parse_context_new(&kNoCallbacks, G_MARKUP_DEFAULT_FLAGS, nullptr, nullptr);
   GError* error = nullptr;
@@ -89,7 +95,20 @@ class MemoryNotifier final : public fw::ToastNotifier {
   MemoryNotifier(std::shared_ptr<MemoryToastPlatform::State> state, std::string app_id)
       : state_(std::move(state)), app_id_(std::move(app_id)) {}
 
-  fw::Status show(fw::ToastNotification& toast) override {
+  void show(fw::ToastNotification& toast, fw::ToastShown shown) override {
+    fw::Status result = show_now(toast);
+    {
+      std::lock_guard lock(state_->mutex);
+      if (state_->holdShowAnswers) {
+        state_->heldShowAnswers.emplace_back(std::move(shown), std::move(result));
+        return;
+      }
+    }
+    shown(std::move(result));
+  }
+
+ private:
+  fw::Status show_now(fw::ToastNotification& toast) {
     if (state_->refuses(ToastStep::show)) return refusal("show");
     auto* memory_toast = dynamic_cast<MemoryToast*>(&toast);
     if (!memory_toast) return fw::Error{"not a toast of this platform"};
@@ -99,7 +118,6 @@ class MemoryNotifier final : public fw::ToastNotifier {
     return {};
   }
 
- private:
   std::shared_ptr<MemoryToastPlatform::State> state_;
   std::string app_id_;
 };
@@ -135,6 +153,25 @@ fw::Result<std::unique_ptr<fw::ToastNotifier>> MemoryToastPlatform::create_notif
 void MemoryToastPlatform::refuse(ToastStep step) {
   std::lock_guard lock(state_->mutex);
   state_->refused.push_back(step);
+}
+
+void MemoryToastPlatform::hold_show_answers() {
+  std::lock_guard lock(state_->mutex);
+  state_->holdShowAnswers = true;
+}
+
+void MemoryToastPlatform::answer_held_shows() {
+  std::vector<std::pair<fw::ToastShown, fw::Status>> held;
+  {
+    std::lock_guard lock(state_->mutex);
+    held.swap(state_->heldShowAnswers);
+  }
+  for (auto& [shown, result] : held) shown(std::move(result));
+}
+
+std::size_t MemoryToastPlatform::held_show_answers() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->heldShowAnswers.size();
 }
 
 std::vector<std::string> MemoryToastPlatform::loaded_documents() const {

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include "glib_owners.h"
+#include "notification_text_bound.h"
 
 namespace corvanta::linux_platform {
 
@@ -33,7 +34,8 @@ fw::Status send_desktop_notification(const std::string& app_name, const std::str
   g_dbus_connection_call(
       connection, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
       "org.freedesktop.Notifications", "Notify",
-      g_variant_new("(susssasa{sv}i)", app_name.c_str(), 0u, "", title.c_str(), body.c_str(), &actions, &hints, -1),
+      g_variant_new("(susssasa{sv}i)", app_name.c_str(), 0u, "", bounded_notification_text(title).c_str(),
+                    bounded_notification_text(body).c_str(), &actions, &hints, -1),
       G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer) {
         GVariant* answer = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);

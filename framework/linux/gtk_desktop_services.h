@@ -11,7 +11,8 @@ namespace corvanta::linux_platform {
 // Hands `url` to the desktop's default handler for its scheme; no shell is involved.
 fw::Status launch_default_handler(const std::string& url);
 
-// Sends org.freedesktop.Notifications.Notify on the session bus without waiting for the server.
+// Sends org.freedesktop.Notifications.Notify on the session bus without waiting for the server; title
+// and body are cut to the notification text bound.
 fw::Status send_desktop_notification(const std::string& app_name, const std::string& title, const std::string& body);
 
 }  // namespace corvanta::linux_platform

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <functional>
 
+#include "notification_text_bound.h"
+
 namespace corvanta::linux_platform {
 namespace {
 
@@ -11,16 +13,25 @@ constexpr const char* kServer = "org.freedesktop.Notifications";
 constexpr const char* kPath = "/org/freedesktop/Notifications";
 constexpr const char* kInterface = "org.freedesktop.Notifications";
 constexpr const char* kDefaultAction = "default";
-// Long enough for a server started on demand, short enough not to freeze the UI thread for long.
-constexpr int kCallTimeoutMs = 5000;
 // Servers that never report a notification closed would otherwise let the handlers pile up; the oldest
 // go first (ids grow), like the oldest toasts of a crowded notification centre.
 constexpr std::size_t kMaxShown = 256;
 
 }  // namespace
 
-NotificationSession::NotificationSession()
-    : context_(g_main_context_new()), loop_(g_main_loop_new(context_.get(), FALSE)) {
+struct NotificationSession::NotifyCall {
+  NotificationSession* session;
+  ToastContent content;
+  std::string app_id;
+  std::shared_ptr<const ToastActivationHandlers> handlers;
+  fw::ToastShown shown;
+};
+
+NotificationSession::NotificationSession(std::chrono::milliseconds call_timeout)
+    : call_timeout_ms_(static_cast<int>(call_timeout.count())),
+      context_(g_main_context_new()),
+      loop_(g_main_loop_new(context_.get(), FALSE)),
+      cancellable_(g_cancellable_new()) {
   std::promise<void> connected;
   auto ready = connected.get_future();
   // The thread owns the promise, so that setting it cannot race with this frame's end.
@@ -29,20 +40,42 @@ NotificationSession::NotificationSession()
 }
 
 NotificationSession::~NotificationSession() {
-  // Quit from inside the loop: a quit before g_main_loop_run() began would be lost.
-  GSourcePtr stop(g_idle_source_new());
-  g_source_set_callback(
-      stop.get(),
-      [](gpointer loop) -> gboolean {
-        g_main_loop_quit(static_cast<GMainLoop*>(loop));
-        return G_SOURCE_REMOVE;
-      },
-      loop_.get(), nullptr);
-  g_source_attach(stop.get(), context_.get());
+  // Stopped from inside the loop: a quit before g_main_loop_run() began would be lost.
+  if (bus_) run_on_dbus_thread([this] { stop(); });
   thread_.join();
   // The loop has stopped, so no signal can reach this object any more.
   for (guint id : subscriptions_) g_dbus_connection_signal_unsubscribe(bus_.get(), id);
   if (bus_) g_dbus_connection_close_sync(bus_.get(), nullptr, nullptr);
+}
+
+// D-Bus thread. Waiting calls end as cancelled; the loop ends with the last of them.
+void NotificationSession::stop() {
+  bool idle = false;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    idle = notify_calls_in_flight_ == 0;
+  }
+  g_cancellable_cancel(cancellable_.get());
+  if (idle) g_main_loop_quit(loop_.get());
+}
+
+// Tasks run in the order posted, each on the D-Bus thread.
+void NotificationSession::run_on_dbus_thread(std::function<void()> task) {
+  GSourcePtr source(g_idle_source_new());
+  g_source_set_callback(
+      source.get(),
+      [](gpointer data) -> gboolean {
+        try {
+          (*static_cast<std::function<void()>*>(data))();
+        } catch (...) {
+          // Nothing may unwind into GLib; each task answers its own failures.
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(task)),
+      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  g_source_attach(source.get(), context_.get());
 }
 
 void NotificationSession::run_signal_thread(std::promise<void>& connected) {
@@ -132,70 +165,69 @@ void NotificationSession::on_server_changed(const std::string& old_owner) {
   body_markup_.reset();
 }
 
-// Replays a click that arrived before its Notify answer, on the signal thread like every other.
-void NotificationSession::post_action(std::uint32_t id) {
-  struct Task {
-    NotificationSession* session;
-    std::uint32_t id;
-  };
-  GSourcePtr source(g_idle_source_new());
-  g_source_set_callback(
-      source.get(),
-      [](gpointer data) -> gboolean {
-        auto* task = static_cast<Task*>(data);
-        try {
-          task->session->on_action_invoked(task->id);
-        } catch (...) {
-        }
-        return G_SOURCE_REMOVE;
-      },
-      new Task{this, id}, [](gpointer data) { delete static_cast<Task*>(data); });
-  g_source_attach(source.get(), context_.get());
-}
-
-// Servers that advertise "body-markup" read the body as markup, so plain text must be escaped for them.
-bool NotificationSession::server_reads_body_markup() {
+void NotificationSession::notify(ToastContent content, std::string app_id,
+                                 std::shared_ptr<const ToastActivationHandlers> handlers, fw::ToastShown shown) {
+  if (!bus_) return shown(fw::Error{connection_error_});
   {
     std::lock_guard lock(mutex_);
-    if (body_markup_) return *body_markup_;
+    ++notify_calls_in_flight_;
   }
-  GVariantPtr reply(g_dbus_connection_call_sync(bus_.get(), kServer, kPath, kInterface, "GetCapabilities", nullptr,
-                                                G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
-                                                nullptr));
-  if (!reply) return false;
-  bool markup = false;
-  GVariantPtr capabilities(g_variant_get_child_value(reply.get(), 0));
-  GVariantIter iter;
-  g_variant_iter_init(&iter, capabilities.get());
-  const gchar* capability = nullptr;
-  while (g_variant_iter_next(&iter, "&s", &capability)) markup = markup || std::strcmp(capability, "body-markup") == 0;
-  std::lock_guard lock(mutex_);
-  body_markup_ = markup;
-  return markup;
+  auto call = std::make_shared<NotifyCall>(
+      NotifyCall{this, std::move(content), std::move(app_id), std::move(handlers), std::move(shown)});
+  run_on_dbus_thread([call]() mutable {
+    auto owned = std::make_unique<NotifyCall>(std::move(*call));
+    owned->session->start_notify(std::move(owned));
+  });
 }
 
-// Notify, answered by `server`: the answer's sender, which the answer of a plain call does not tell.
-GVariantPtr NotificationSession::call_notify(GVariant* arguments, std::string& server, GErrorSlot& error) {
-  GObjectPtr<GDBusMessage> call(g_dbus_message_new_method_call(kServer, kPath, kInterface, "Notify"));
-  g_dbus_message_set_body(call.get(), arguments);
-  GObjectPtr<GDBusMessage> answer(g_dbus_connection_send_message_with_reply_sync(
-      bus_.get(), call.get(), G_DBUS_SEND_MESSAGE_FLAGS_NONE, kCallTimeoutMs, nullptr, nullptr, error.out()));
-  if (!answer || g_dbus_message_to_gerror(answer.get(), error.out())) return nullptr;
-  GVariant* body = g_dbus_message_get_body(answer.get());
-  if (body == nullptr || !g_variant_is_of_type(body, G_VARIANT_TYPE("(u)"))) {
-    g_set_error_literal(error.out(), G_DBUS_ERROR, G_DBUS_ERROR_INVALID_SIGNATURE, "unexpected answer to Notify");
-    return nullptr;
+// Servers that advertise "body-markup" read the body as markup, so plain text must be escaped for them;
+// the answer is asked once per server.
+void NotificationSession::start_notify(std::unique_ptr<NotifyCall> call) {
+  std::optional<bool> body_markup;
+  bool stopping = false;
+  {
+    std::lock_guard lock(mutex_);
+    body_markup = body_markup_;
+    stopping = stopping_;
   }
-  const gchar* sender = g_dbus_message_get_sender(answer.get());
-  server = sender ? sender : "";
-  return GVariantPtr(g_variant_ref(body));
+  if (stopping) return finish(std::move(call), std::nullopt, "", "the notification session is closing");
+  if (body_markup) return send_notify(std::move(call), *body_markup);
+  g_dbus_connection_call(bus_.get(), kServer, kPath, kInterface, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
+                         G_DBUS_CALL_FLAGS_NONE, call_timeout_ms_, cancellable_.get(), on_capabilities,
+                         call.release());
 }
 
-fw::Status NotificationSession::notify(const ToastContent& content, const std::string& app_id,
-                                       std::shared_ptr<const ToastActivationHandlers> handlers) {
-  if (!bus_) return fw::Error{connection_error_};
-  std::string body = content.body;
-  if (server_reads_body_markup()) body = GCharPtr(g_markup_escape_text(body.c_str(), -1)).get();
+void NotificationSession::on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<NotifyCall> call(static_cast<NotifyCall*>(data));
+  NotificationSession& session = *call->session;
+  try {
+    GErrorSlot error;
+    GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error.out()));
+    // A server that let this call time out is hung: a Notify would only wait as long again.
+    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
+        g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED))
+      return session.finish(std::move(call), std::nullopt, "", error.message());
+    bool markup = false;
+    if (reply) {
+      GVariantPtr capabilities(g_variant_get_child_value(reply.get(), 0));
+      GVariantIter iter;
+      g_variant_iter_init(&iter, capabilities.get());
+      const gchar* capability = nullptr;
+      while (g_variant_iter_next(&iter, "&s", &capability))
+        markup = markup || std::strcmp(capability, "body-markup") == 0;
+      std::lock_guard lock(session.mutex_);
+      session.body_markup_ = markup;
+    }
+    session.send_notify(std::move(call), markup);
+  } catch (...) {
+    if (call) session.finish(std::move(call), std::nullopt, "", "the notification could not be sent");
+  }
+}
+
+void NotificationSession::send_notify(std::unique_ptr<NotifyCall> call, bool body_markup) {
+  const std::string summary = bounded_notification_text(call->content.summary);
+  std::string body = bounded_notification_text(call->content.body);
+  if (body_markup) body = GCharPtr(g_markup_escape_text(body.c_str(), -1)).get();
 
   GVariantBuilder actions;
   g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
@@ -203,35 +235,67 @@ fw::Status NotificationSession::notify(const ToastContent& content, const std::s
   g_variant_builder_add(&actions, "s", "Open");
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-  g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(app_id.c_str()));
+  g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(call->app_id.c_str()));
   g_variant_builder_add(&hints, "{sv}", "urgency", g_variant_new_byte(1));
-  GVariant* arguments = g_variant_new("(susssasa{sv}i)", app_id.c_str(), 0u, "", content.summary.c_str(), body.c_str(),
-                                      &actions, &hints, -1);
+  // A message of our own rather than a plain call: its answer tells which server showed the notification.
+  GObjectPtr<GDBusMessage> message(g_dbus_message_new_method_call(kServer, kPath, kInterface, "Notify"));
+  g_dbus_message_set_body(message.get(), g_variant_new("(susssasa{sv}i)", call->app_id.c_str(), 0u, "",
+                                                       summary.c_str(), body.c_str(), &actions, &hints, -1));
+  g_dbus_connection_send_message_with_reply(bus_.get(), message.get(), G_DBUS_SEND_MESSAGE_FLAGS_NONE,
+                                            call_timeout_ms_, nullptr, cancellable_.get(), on_notify_answer,
+                                            call.release());
+}
 
-  {
-    std::lock_guard lock(mutex_);
-    ++notify_calls_in_flight_;
+void NotificationSession::on_notify_answer(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<NotifyCall> call(static_cast<NotifyCall*>(data));
+  NotificationSession& session = *call->session;
+  try {
+    GErrorSlot error;
+    GObjectPtr<GDBusMessage> answer(
+        g_dbus_connection_send_message_with_reply_finish(G_DBUS_CONNECTION(source), result, error.out()));
+    if (!answer || g_dbus_message_to_gerror(answer.get(), error.out()))
+      return session.finish(std::move(call), std::nullopt, "", error.message());
+    GVariant* body = g_dbus_message_get_body(answer.get());
+    if (body == nullptr || !g_variant_is_of_type(body, G_VARIANT_TYPE("(u)")))
+      return session.finish(std::move(call), std::nullopt, "", "unexpected answer to Notify");
+    guint32 id = 0;
+    g_variant_get(body, "(u)", &id);
+    const gchar* sender = g_dbus_message_get_sender(answer.get());
+    session.finish(std::move(call), id, sender ? sender : "", "");
+  } catch (...) {
+    if (call) session.finish(std::move(call), std::nullopt, "", "the notification could not be sent");
   }
-  GErrorSlot error;
-  std::string server;
-  GVariantPtr reply = call_notify(arguments, server, error);
-  guint32 id = 0;
-  if (reply) g_variant_get(reply.get(), "(u)", &id);
+}
+
+// D-Bus thread: records a shown notification, replays a click that arrived before its answer, and hands
+// the outcome to the caller.
+void NotificationSession::finish(std::unique_ptr<NotifyCall> call, std::optional<std::uint32_t> id,
+                                 const std::string& server, const std::string& failure) {
   bool clicked_early = false;
+  bool last_before_stop = false;
   {
     std::lock_guard lock(mutex_);
     --notify_calls_in_flight_;
-    if (reply) {
-      shown_[id] = Shown{std::move(handlers), content.launch, std::move(server)};
+    if (id) {
+      shown_[*id] = Shown{call->handlers, call->content.launch, server};
       if (shown_.size() > kMaxShown) shown_.erase(shown_.begin());
-      clicked_early = std::find(early_actions_.begin(), early_actions_.end(), id) != early_actions_.end();
-      std::erase(early_actions_, id);
+      clicked_early = std::find(early_actions_.begin(), early_actions_.end(), *id) != early_actions_.end();
+      std::erase(early_actions_, *id);
     }
-    if (notify_calls_in_flight_ == 0) early_actions_.clear();
+    if (notify_calls_in_flight_ == 0) {
+      early_actions_.clear();
+      last_before_stop = stopping_;
+    }
   }
-  if (!reply) return fw::Error{"the notification server refused the notification: " + error.message()};
-  if (clicked_early) post_action(id);
-  return {};
+  if (clicked_early) run_on_dbus_thread([this, id = *id] { on_action_invoked(id); });
+  fw::Status status;
+  if (!id) status = fw::Error{"the notification server did not show the notification: " + failure};
+  try {
+    call->shown(std::move(status));
+  } catch (...) {
+    // The caller's completion failed; the call itself is over.
+  }
+  if (last_before_stop) g_main_loop_quit(loop_.get());
 }
 
 }  // namespace corvanta::linux_platform

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "corvanta/framework/xml_characters.h"
 #include "glib_owners.h"
 
 namespace corvanta::linux_platform {
@@ -16,15 +17,6 @@ struct ParseState {
   bool root_seen = false;
   std::string* text_target = nullptr;  // the text element being read, if any
 };
-
-// GMarkup accepts control characters that XML 1.0 forbids in a document.
-bool has_forbidden_character(const std::string& xml) {
-  for (const char* p = xml.c_str(); *p != 0; p = g_utf8_next_char(p)) {
-    const gunichar c = g_utf8_get_char(p);
-    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xfffe || c == 0xffff) return true;
-  }
-  return false;
-}
 
 void on_start(GMarkupParseContext*, const gchar* name, const gchar** attribute_names, const gchar** attribute_values,
               gpointer user_data, GError** error) {
@@ -79,7 +71,8 @@ struct ParseContextDeleter {
 fw::Result<ToastContent> parse_toast_content(const std::string& xml) {
   if (!g_utf8_validate(xml.data(), static_cast<gssize>(xml.size()), nullptr))
     return fw::Error{"the document is not valid UTF-8"};
-  if (has_forbidden_character(xml)) return fw::Error{"the document holds a character that XML does not allow"};
+  // GMarkup accepts control characters that XML 1.0 forbids in a document.
+  if (auto allowed = fw::check_xml_characters(xml); !allowed) return allowed.error();
   static const GMarkupParser parser = {on_start, on_end, on_text, nullptr, nullptr};
   ParseState state;
   std::unique_ptr<GMarkupParseContext, ParseContextDeleter> context(

@@ -45,10 +45,10 @@ class FreedesktopNotifier final : public fw::ToastNotifier {
   FreedesktopNotifier(std::shared_ptr<NotificationSession> session, std::string app_id)
       : session_(std::move(session)), app_id_(std::move(app_id)) {}
 
-  fw::Status show(fw::ToastNotification& toast) override {
+  void show(fw::ToastNotification& toast, fw::ToastShown shown) override {
     auto* ours = dynamic_cast<FreedesktopToast*>(&toast);
-    if (ours == nullptr) return fw::Error{"the toast was not created by this platform"};
-    return session_->notify(ours->content(), app_id_, ours->handlers());
+    if (ours == nullptr) return shown(fw::Error{"the toast was not created by this platform"});
+    session_->notify(ours->content(), app_id_, ours->handlers(), std::move(shown));
   }
 
  private:
@@ -58,7 +58,8 @@ class FreedesktopNotifier final : public fw::ToastNotifier {
 
 }  // namespace
 
-FreedesktopToastPlatform::FreedesktopToastPlatform() = default;
+FreedesktopToastPlatform::FreedesktopToastPlatform(std::chrono::milliseconds call_timeout)
+    : call_timeout_(call_timeout) {}
 
 FreedesktopToastPlatform::~FreedesktopToastPlatform() = default;
 
@@ -80,7 +81,8 @@ fw::Result<std::unique_ptr<fw::ToastNotifier>> FreedesktopToastPlatform::create_
   std::shared_ptr<NotificationSession> session;
   {
     std::lock_guard lock(mutex_);
-    if (!session_ || !session_->connection_error().empty()) session_ = std::make_shared<NotificationSession>();
+    if (!session_ || !session_->connection_error().empty())
+      session_ = std::make_shared<NotificationSession>(call_timeout_);
     session = session_;
   }
   if (!session->connection_error().empty()) return fw::Error{session->connection_error()};

@@ -34,8 +34,10 @@
       var sent = { title: this.title };
       for (var i = 0; i < fields.length; i++) {
         var name = fields[i];
-        this[name] = opts[name] === undefined ? null : opts[name];
-        if (opts[name] !== undefined) sent[name] = opts[name];
+        // The body is a text, as in the web's Notification; the plugin refuses any other type.
+        var value = name === 'body' && opts[name] !== undefined ? String(opts[name]) : opts[name];
+        this[name] = value === undefined ? null : value;
+        if (value !== undefined) sent[name] = value;
       }
       this.onclick = this.onshow = this.onerror = this.onclose = null;
       var ready = permission === 'granted' ? Promise.resolve(permission) : refreshPermission();

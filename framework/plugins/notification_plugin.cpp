@@ -2,6 +2,7 @@
 
 #include "../runtime/app_state.h"
 #include "corvanta/framework/plugins.h"
+#include "plugin_args.h"
 
 namespace corvanta::fw {
 namespace {
@@ -21,7 +22,7 @@ class NotificationPlugin final : public Plugin {
     } else if (command == "request_permission" || command == "permission_state") {
       invoke.resolver.resolve("granted");
     } else if (command == "notify" || command == "show") {
-      notify(invoke);
+      notify(invoke, command);
     } else {
       return false;
     }
@@ -29,18 +30,29 @@ class NotificationPlugin final : public Plugin {
   }
 
  private:
-  static void notify(Invoke& invoke) {
-    const auto* payload = std::get_if<nlohmann::json>(&invoke.payload);
-    const nlohmann::json options =
-        payload && payload->is_object() && payload->contains("options") ? (*payload)["options"] : nlohmann::json();
-    auto text = [&](const char* key) {
-      return options.is_object() && options.contains(key) && options[key].is_string() ? options[key].get<std::string>()
-                                                                                        : std::string();
-    };
-    if (auto shown = invoke.app.internals().platform.show_notification(text("title"), text("body")); !shown) {
-      invoke.resolver.reject_text(shown.error().message);
-      return;
-    }
+  struct NotificationText {
+    std::string title;
+    std::string body;
+  };
+
+  // The page's options: an object with a string title and, unless absent or null, a string body.
+  static Result<NotificationText> notification_text(const Invoke& invoke, std::string_view command) {
+    const auto* options = find_arg(invoke, "options");
+    if (!options) return missing_arg(command, "options");
+    const auto title = options->is_object() ? options->find("title") : options->end();
+    if (!options->is_object() || title == options->end() || !title->is_string())
+      return invalid_arg(command, "options", "expected an object with a string `title`");
+    const auto body = options->find("body");
+    if (body == options->end() || body->is_null()) return NotificationText{title->get<std::string>(), ""};
+    if (!body->is_string()) return invalid_arg(command, "options", "expected `body` to be a string");
+    return NotificationText{title->get<std::string>(), body->get<std::string>()};
+  }
+
+  static void notify(Invoke& invoke, std::string_view command) {
+    auto text = notification_text(invoke, command);
+    if (!text) return invoke.resolver.reject_text(text.error().message);
+    if (auto shown = invoke.app.internals().platform.show_notification(text.value().title, text.value().body); !shown)
+      return invoke.resolver.reject_text(shown.error().message);
     invoke.resolver.resolve(nullptr);
   }
 

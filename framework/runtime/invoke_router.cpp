@@ -29,6 +29,14 @@ void route_to_plugin(AppState& app, Invoke& invoke) {
   invoke.resolver.reject_text(not_found(part));
 }
 
+// The platform takes answers on the UI thread only; a command that answers later may do so elsewhere.
+ReplyFn answered_on_ui_thread(EventLoop& loop, ReplyFn reply) {
+  return [&loop, reply = std::move(reply)](bool ok, std::string json_text) {
+    if (loop.is_ui_thread()) return reply(ok, std::move(json_text));
+    (void)loop.post([reply, ok, json_text = std::move(json_text)]() mutable { reply(ok, std::move(json_text)); });
+  };
+}
+
 }  // namespace
 
 void route_page_call(AppState& app, const std::shared_ptr<WebView>& webview, IpcMessage message) {
@@ -48,7 +56,7 @@ void route_page_call(AppState& app, const std::shared_ptr<WebView>& webview, Ipc
       break;
   }
   Invoke invoke{std::move(message.command), std::move(message.payload), webview, app.handle(),
-                Resolver(std::move(message.reply)), std::move(verdict.grants)};
+                Resolver(answered_on_ui_thread(app.loop(), std::move(message.reply))), std::move(verdict.grants)};
   try {
     if (invoke.command.starts_with(kPluginPrefix)) {
       route_to_plugin(app, invoke);

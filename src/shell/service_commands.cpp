@@ -1,5 +1,7 @@
 #include "shell/service_commands.h"
 
+#include <memory>
+
 #include "services/credentials/credential_commands.h"
 #include "services/notifications/notification_records.h"
 #include "services/notifications/toast_commands.h"
@@ -54,8 +56,10 @@ void run_keychain_delete_credential(fw::Invoke& invoke, const CommandArgs& args,
 void run_tauri_push_notification(fw::Invoke& invoke, const CommandArgs& args, const PageServices& services) {
   auto payload = args.record("payload", services::decode_notification_payload);
   if (!payload) return invoke.resolver.reject_text(payload.error().message);
-  services::tauri_push_notification(payload.value(), invoke.app, services.toasts);
-  invoke.resolver.resolve(nullptr);
+  // Answered once the toast display has finished; the UI thread runs on while a server takes its time.
+  auto resolver = std::make_shared<fw::Resolver>(std::move(invoke.resolver));
+  services::tauri_push_notification(payload.value(), invoke.app, services.toasts,
+                                    [resolver] { resolver->resolve(nullptr); });
 }
 
 void run_handle_notification_action(fw::Invoke& invoke, const CommandArgs& args, const PageServices&) {

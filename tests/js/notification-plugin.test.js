@@ -47,6 +47,16 @@ test('in the Windows form a new Notification is sent through the plugin once per
   assert.deepEqual(t.page.errors, []);
 });
 
+test('a body that is not a text is sent as its text, as the web Notification takes it', async () => {
+  const t = notificationPage(true);
+  const N = t.page.window.Notification;
+  const n = new N(7, { body: 5 });
+  assert.equal(n.title, '7');
+  assert.equal(n.body, '5');
+  await settle();
+  assert.deepEqual(t.commands().at(-1), ['notify', { options: { title: '7', body: '5' } }]);
+});
+
 test('without permission nothing is shown, and requestPermission asks the plugin', async () => {
   const t = notificationPage(false);
   const N = t.page.window.Notification;

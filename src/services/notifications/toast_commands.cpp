@@ -26,9 +26,10 @@ void open_notification_target(const NotificationActionData& data, const fw::AppH
 }
 
 void tauri_push_notification(const NotificationPayload& payload, const fw::AppHandle& app,
-                             fw::ToastPlatform& toasts) {
+                             fw::ToastPlatform& toasts, std::function<void()> done) {
   ToastActivationHandler handler(app, payload.data);
-  (void)show_toast(toasts, app.config().identifier, payload.title, payload.message, std::move(handler));
+  show_toast(toasts, app.config().identifier, payload.title, payload.message, std::move(handler),
+             sleep_on_calling_thread, [done = std::move(done)](const fw::Status&) { done(); });
 }
 
 void handle_notification_action(const NotificationActionData& data, const fw::AppHandle& app) {

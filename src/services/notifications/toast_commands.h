@@ -2,6 +2,7 @@
 // failure is dropped silently: the page's call always resolves with null.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,9 +33,11 @@ class ToastActivationHandler {
 // thread, the three window operations are posted in order and not awaited.
 void open_notification_target(const NotificationActionData& data, const fw::AppHandle& app);
 
-// Raises a toast under the configuration's identifier; a click runs open_notification_target.
+// Raises a toast under the configuration's identifier; a click runs open_notification_target. `done`
+// runs once the toast display has finished, whatever its outcome, on the thread where it finished
+// (possibly after this returned).
 void tauri_push_notification(const NotificationPayload& payload, const fw::AppHandle& app,
-                             fw::ToastPlatform& toasts);
+                             fw::ToastPlatform& toasts, std::function<void()> done);
 
 void handle_notification_action(const NotificationActionData& data, const fw::AppHandle& app);
 

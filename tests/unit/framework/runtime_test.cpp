@@ -60,6 +60,12 @@ class RuntimeTest : public ::testing::Test {
     probe.page_load(label, PageLoadKind::Started, url);
   }
 
+  void start_with_notification_plugin() {
+    AppBuilder builder;
+    builder.plugin(make_notification_plugin(""));
+    start(std::move(builder));
+  }
+
   std::shared_ptr<inproc::PageAnswer> call(const std::string& label, const std::string& command,
                                            nlohmann::json args = nlohmann::json::object()) {
     return probe.call(label, command, std::move(args));
@@ -326,6 +332,53 @@ TEST_F(RuntimeTest, OpenerAppliesTheScopesOfTheGrantsThatAdmittedTheCall) {
   show_remote_page("main", "app://localhost/index.html");
   EXPECT_EQ(call("main", "plugin:opener|open_url", {{"url", "https://example.org/a"}})->json, "null");
   EXPECT_THAT(probe.opened_urls(), ElementsAre("https://example.org/a"));
+}
+
+struct NotifyArgsCase {
+  const char* name;
+  nlohmann::json args;
+  std::string rejection;
+};
+
+void PrintTo(const NotifyArgsCase& c, std::ostream* os) { *os << c.name; }
+
+class NotifyArgs : public RuntimeTest, public ::testing::WithParamInterface<NotifyArgsCase> {};
+
+// What the page's sendNotification(null), (0) or ([]) sends; nothing may reach the desktop.
+TEST_P(NotifyArgs, MistypedOptionsAreRejectedAndShowNothing) {
+  start_with_notification_plugin();
+  show_remote_page("main", web());
+  auto answer = call("main", "plugin:notification|notify", GetParam().args);
+  EXPECT_FALSE(answer->ok);
+  EXPECT_EQ(answer->json, nlohmann::json(GetParam().rejection).dump());
+  EXPECT_TRUE(probe.notifications().empty());
+}
+
+const std::string kNotTitled = "invalid args `options` for command `notify`: expected an object with a string `title`";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NotifyArgs,
+    ::testing::Values(
+        NotifyArgsCase{"NoOptions", nlohmann::json::object(),
+                       "invalid args `options` for command `notify`: command notify missing required key options"},
+        NotifyArgsCase{"NullOptions", {{"options", nullptr}}, kNotTitled},
+        NotifyArgsCase{"NumberOptions", {{"options", 0}}, kNotTitled},
+        NotifyArgsCase{"ArrayOptions", {{"options", nlohmann::json::array()}}, kNotTitled},
+        NotifyArgsCase{"TextOptions", {{"options", "hello"}}, kNotTitled},
+        NotifyArgsCase{"NoTitle", {{"options", {{"body", "b"}}}}, kNotTitled},
+        NotifyArgsCase{"NumberTitle", {{"options", {{"title", 5}}}}, kNotTitled},
+        NotifyArgsCase{"NumberBody", {{"options", {{"title", "t"}, {"body", 5}}}},
+                       "invalid args `options` for command `notify`: expected `body` to be a string"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RuntimeTest, NotifyWithAStringTitleReachesTheDesktop) {
+  start_with_notification_plugin();
+  show_remote_page("main", web());
+  EXPECT_EQ(call("main", "plugin:notification|notify", {{"options", {{"title", "t"}, {"body", "b"}}}})->json, "null");
+  EXPECT_EQ(call("main", "plugin:notification|notify", {{"options", {{"title", ""}, {"body", nullptr}}}})->json,
+            "null");
+  EXPECT_THAT(probe.notifications(), ElementsAre(std::pair<std::string, std::string>("t", "b"),
+                                                 std::pair<std::string, std::string>("", "")));
 }
 
 TEST_F(RuntimeTest, CloseRequestGoesToTheListenersWhoMayRefuseIt) {

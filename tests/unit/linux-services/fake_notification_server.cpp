@@ -74,6 +74,7 @@ FakeNotificationServer::~FakeNotificationServer() {
   g_source_attach(stop, context_);
   g_source_unref(stop);
   thread_.join();
+  for (GDBusMethodInvocation* invocation : unanswered_) g_object_unref(invocation);
   g_dbus_connection_unregister_object(bus_, registration_);
   g_dbus_connection_close_sync(bus_, nullptr, nullptr);
   g_object_unref(bus_);
@@ -84,6 +85,11 @@ FakeNotificationServer::~FakeNotificationServer() {
 std::vector<ReceivedNotification> FakeNotificationServer::received() const {
   std::lock_guard lock(mutex_);
   return received_;
+}
+
+std::size_t FakeNotificationServer::unanswered_calls() const {
+  std::lock_guard lock(mutex_);
+  return unanswered_.size();
 }
 
 void FakeNotificationServer::emit_action(std::uint32_t id, const char* action) const {
@@ -99,7 +105,10 @@ void FakeNotificationServer::emit_closed(std::uint32_t id) const {
 void FakeNotificationServer::on_method(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
                                        GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self) {
   auto* server = static_cast<FakeNotificationServer*>(self);
-  if (std::strcmp(method, "Notify") == 0) {
+  if (server->stalled_ && std::strcmp(method, "Notify") != 0) {
+    std::lock_guard lock(server->mutex_);
+    server->unanswered_.push_back(invocation);
+  } else if (std::strcmp(method, "Notify") == 0) {
     server->handle_notify(parameters, invocation);
   } else {
     const gchar* markup[] = {"actions", "body", "body-markup"};
@@ -134,6 +143,11 @@ void FakeNotificationServer::handle_notify(GVariant* parameters, GDBusMethodInvo
     std::lock_guard lock(mutex_);
     n.id = next_id_++;
     received_.push_back(n);
+  }
+  if (stalled_) {
+    std::lock_guard lock(mutex_);
+    unanswered_.push_back(invocation);
+    return;
   }
   if (options_.click_before_reply) emit_action(n.id, "default");
   g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", n.id));

@@ -4,6 +4,7 @@
 
 #include <gio/gio.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -36,7 +37,11 @@ class FakeNotificationServer {
 
   // False when another server had the name already.
   bool owns_name() const { return owns_name_; }
+  // The Notify calls, answered or not.
   std::vector<ReceivedNotification> received() const;
+  std::size_t unanswered_calls() const;
+  // From now on every method call is left unanswered, as by a server that hangs.
+  void stall() { stalled_ = true; }
   void emit_action(std::uint32_t id, const char* action) const;
   void emit_closed(std::uint32_t id) const;
 
@@ -54,6 +59,8 @@ class FakeNotificationServer {
   std::thread thread_;
   mutable std::mutex mutex_;
   std::vector<ReceivedNotification> received_;
+  std::atomic<bool> stalled_ = false;
+  std::vector<GDBusMethodInvocation*> unanswered_;
   std::uint32_t next_id_ = 1;
 };
 

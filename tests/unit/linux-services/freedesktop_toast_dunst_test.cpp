@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "corvanta/linux/freedesktop_toast_platform.h"
+#include "show_and_wait.h"
 
 namespace corvanta::linux_platform {
 namespace {
@@ -112,7 +113,7 @@ TEST(FreedesktopToastsOnDunst, ClickRunsTheHandlerOffTheRaisingThread) {
   auto notifier = platform.create_notifier("com.corvanta.desktop");
   ASSERT_TRUE(notifier);
   const guint32 before = dunst.displayed();
-  ASSERT_TRUE(notifier.value()->show(*toast.value()));
+  ASSERT_TRUE(testing_server::show_and_wait(*notifier.value(), *toast.value()));
 
   for (int i = 0; i < 400 && dunst.displayed() == before; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(25));

@@ -2,6 +2,7 @@
 // so that the test's own server can take the name).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -14,12 +15,17 @@
 
 #include "corvanta/linux/freedesktop_toast_platform.h"
 #include "fake_notification_server.h"
+#include "glib_owners.h"
+#include "gtk_desktop_services.h"
+#include "show_and_wait.h"
 
 namespace corvanta::linux_platform {
 namespace {
 
 using testing_server::FakeNotificationServer;
+using testing_server::ReceivedNotification;
 using testing_server::ServerOptions;
+using testing_server::show_and_wait;
 
 constexpr char kAppId[] = "com.corvanta.desktop";
 
@@ -80,7 +86,7 @@ class FreedesktopToasts : public testing::Test {
     if (auto added = toast.value()->add_activated(activations.handler(name)); !added) return added;
     auto notifier = platform.create_notifier(kAppId);
     if (!notifier) return notifier.error();
-    return notifier.value()->show(*toast.value());
+    return show_and_wait(*notifier.value(), *toast.value());
   }
 
   void SetUp() override { ASSERT_TRUE(server.owns_name()) << "another notification server runs on this bus"; }
@@ -190,7 +196,7 @@ TEST_F(FreedesktopToasts, ThrowingHandlerDoesNotStopTheNextOne) {
   ASSERT_TRUE(toast.value()->add_activated(activations.handler("second")));
   auto notifier = platform.create_notifier(kAppId);
   ASSERT_TRUE(notifier);
-  ASSERT_TRUE(notifier.value()->show(*toast.value()));
+  ASSERT_TRUE(show_and_wait(*notifier.value(), *toast.value()));
   toast.value().reset();  // the notification outlives the toast object
 
   server.emit_action(server.received().at(0).id, "default");
@@ -210,7 +216,7 @@ TEST_F(FreedesktopToastsOnMarkupServer, BodyIsEscapedSoItShowsAsSent) {
   auto toast = platform.create_toast(*xml.value());
   auto notifier = platform.create_notifier(kAppId);
   ASSERT_TRUE(toast && notifier);
-  ASSERT_TRUE(notifier.value()->show(*toast.value()));
+  ASSERT_TRUE(show_and_wait(*notifier.value(), *toast.value()));
   ASSERT_EQ(server.received().size(), 1u);
   EXPECT_EQ(server.received()[0].summary, "a & b");
   EXPECT_EQ(server.received()[0].body, "x &lt;b&gt; &amp; y");
@@ -230,7 +236,7 @@ TEST_F(FreedesktopToastsOnHastyServer, ClickArrivingBeforeTheNotifyAnswerIsNotLo
   auto toast = platform.create_toast(*xml.value());
   ASSERT_TRUE(toast && toast.value()->add_activated(activations.handler("early")));
   auto notifier = platform.create_notifier(kAppId);
-  ASSERT_TRUE(notifier && notifier.value()->show(*toast.value()));
+  ASSERT_TRUE(notifier && show_and_wait(*notifier.value(), *toast.value()));
   EXPECT_EQ(activations.wait_for(1).size(), 1u);
 }
 
@@ -247,22 +253,26 @@ TEST(FreedesktopToastsOnLateServer, ClickArrivesFromAServerStartedAfterTheNotifi
   ASSERT_TRUE(xml && xml.value()->load_xml(toast_document("t", "b")));
   auto toast = platform.create_toast(*xml.value());
   ASSERT_TRUE(toast && toast.value()->add_activated(activations.handler("late")));
-  ASSERT_TRUE(notifier.value()->show(*toast.value()));
+  ASSERT_TRUE(show_and_wait(*notifier.value(), *toast.value()));
   server.emit_action(server.received().at(0).id, "default");
   EXPECT_EQ(activations.wait_for(1).size(), 1u);
 }
 
-// The old server's departure is seen on the D-Bus thread, here only after a new server answered.
+// The old server's departure is seen on the D-Bus thread, here only after the new server's notification
+// was asked for.
 TEST(FreedesktopToastsOnReplacedServer, NewServersNotificationStaysClickableWhenTheChangeIsSeenLate) {
   FreedesktopToastPlatform platform;
   auto notifier = platform.create_notifier(kAppId);
   ASSERT_TRUE(notifier);
-  auto show = [&](fw::ToastActivated handler) {
+  auto show = [&](fw::ToastActivated handler, fw::ToastShown shown) {
     auto xml = platform.create_xml_document();
     EXPECT_TRUE(xml && xml.value()->load_xml(toast_document("t", "b")));
     auto toast = platform.create_toast(*xml.value());
     EXPECT_TRUE(toast && toast.value()->add_activated(std::move(handler)));
-    return notifier.value()->show(*toast.value());
+    notifier.value()->show(*toast.value(), std::move(shown));
+  };
+  auto answer = [](std::shared_ptr<std::promise<fw::Status>> promise) {
+    return [promise](fw::Status status) { promise->set_value(std::move(status)); };
   };
 
   std::promise<void> entered;
@@ -270,10 +280,12 @@ TEST(FreedesktopToastsOnReplacedServer, NewServersNotificationStaysClickableWhen
   auto released = release.get_future().share();
   auto first = std::make_unique<FakeNotificationServer>();
   ASSERT_TRUE(first->owns_name());
-  ASSERT_TRUE(show([&, once = std::make_shared<std::once_flag>()](const std::optional<std::string>&) {
+  auto first_shown = std::make_shared<std::promise<fw::Status>>();
+  show([&, once = std::make_shared<std::once_flag>()](const std::optional<std::string>&) {
     std::call_once(*once, [&] { entered.set_value(); });
     released.wait();
-  }));
+  }, answer(first_shown));
+  ASSERT_TRUE(first_shown->get_future().get());
   first->emit_action(first->received().at(0).id, "default");
   entered.get_future().wait();  // the D-Bus thread is held
 
@@ -286,12 +298,166 @@ TEST(FreedesktopToastsOnReplacedServer, NewServersNotificationStaysClickableWhen
   }
   ASSERT_TRUE(second->owns_name());
   Activations activations;
-  ASSERT_TRUE(show(activations.handler("new")));
+  auto second_shown = std::make_shared<std::promise<fw::Status>>();
+  show(activations.handler("new"), answer(second_shown));
   release.set_value();
+  ASSERT_TRUE(second_shown->get_future().get());
 
   second->emit_action(second->received().at(0).id, "default");
   EXPECT_EQ(activations.wait_for(1).size(), 1u);
 }
+
+// Raises a toast with the given notifier; its answer goes to `shown`.
+void show_async(FreedesktopToastPlatform& platform, fw::ToastNotifier& notifier, fw::ToastShown shown) {
+  auto xml = platform.create_xml_document();
+  ASSERT_TRUE(xml && xml.value()->load_xml(toast_document("t", "b")));
+  auto toast = platform.create_toast(*xml.value());
+  ASSERT_TRUE(toast);
+  notifier.show(*toast.value(), std::move(shown));
+}
+
+// A server that stops answering GetCapabilities, or only Notify (its capabilities already known).
+class FreedesktopToastsOnHungServer : public testing::TestWithParam<bool> {
+ protected:
+  FakeNotificationServer server;
+  FreedesktopToastPlatform platform{std::chrono::milliseconds(500)};
+};
+
+TEST_P(FreedesktopToastsOnHungServer, ShowReturnsAtOnceTheCallersLoopRunsOnAndShowFailsAfterTheTimeout) {
+  ASSERT_TRUE(server.owns_name());
+  const bool hangs_on_notify = GetParam();
+  auto notifier = platform.create_notifier(kAppId);
+  ASSERT_TRUE(notifier);
+  if (hangs_on_notify) {
+    auto xml = platform.create_xml_document();
+    ASSERT_TRUE(xml && xml.value()->load_xml(toast_document("first", "b")));
+    auto toast = platform.create_toast(*xml.value());
+    ASSERT_TRUE(toast && show_and_wait(*notifier.value(), *toast.value()));
+  }
+  server.stall();
+
+  auto answer = std::make_shared<std::promise<fw::Status>>();
+  auto answered = answer->get_future();
+  auto returned = std::make_shared<std::atomic<bool>>(false);
+  auto answered_after_return = std::make_shared<std::atomic<bool>>(false);
+  show_async(platform, *notifier.value(), [=](fw::Status status) {
+    *answered_after_return = returned->load();
+    answer->set_value(std::move(status));
+  });
+  *returned = true;
+
+  // The caller's own loop, with a timer like a page's: it keeps firing while the server hangs.
+  struct Ticker {
+    int ticks = 0;
+    std::future<fw::Status>* answered;
+    GMainLoop* loop;
+  };
+  GMainLoopPtr loop(g_main_loop_new(nullptr, FALSE));
+  Ticker ticker{0, &answered, loop.get()};
+  g_timeout_add(
+      5,
+      [](gpointer data) -> gboolean {
+        auto& t = *static_cast<Ticker*>(data);
+        ++t.ticks;
+        const bool done = t.answered->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        if (done || t.ticks > 6000) g_main_loop_quit(t.loop);
+        return done || t.ticks > 6000 ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+      },
+      &ticker);
+  g_main_loop_run(loop.get());
+
+  ASSERT_EQ(answered.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  EXPECT_TRUE(*answered_after_return);
+  EXPECT_GT(ticker.ticks, 1);
+  const fw::Status status = answered.get();
+  ASSERT_FALSE(status);
+  EXPECT_NE(status.error().message.find("Timeout"), std::string::npos) << status.error().message;
+  // A server that hung on GetCapabilities is not also sent the notification to hang on.
+  EXPECT_EQ(server.received().size(), hangs_on_notify ? 2u : 0u);
+  EXPECT_EQ(server.unanswered_calls(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(HangsOn, FreedesktopToastsOnHungServer, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Notify" : "GetCapabilities"; });
+
+TEST(FreedesktopToastsOnHungServerAtShutdown, AWaitingShowIsAnsweredWhenThePlatformGoesAway) {
+  FakeNotificationServer server;
+  ASSERT_TRUE(server.owns_name());
+  server.stall();
+  auto answer = std::make_shared<std::promise<fw::Status>>();
+  auto answered = answer->get_future();
+  {
+    FreedesktopToastPlatform platform{std::chrono::minutes(10)};
+    auto notifier = platform.create_notifier(kAppId);
+    ASSERT_TRUE(notifier);
+    show_async(platform, *notifier.value(), [answer](fw::Status status) { answer->set_value(std::move(status)); });
+  }
+  ASSERT_EQ(answered.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  EXPECT_FALSE(answered.get());
+}
+
+// What the server is given is bounded, whatever the page sent; the cut never splits a character.
+struct CutCase {
+  const char* name;
+  std::string text;
+  std::string sent;
+};
+
+void PrintTo(const CutCase& c, std::ostream* out) { *out << c.name; }
+
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+const std::string kEllipsis = "\u2026";
+
+class NotificationTextCut : public testing::TestWithParam<CutCase> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server.owns_name()); }
+  ReceivedNotification wait_for_notification() {
+    for (int i = 0; i < 1000 && server.received().empty(); ++i) {
+      while (g_main_context_iteration(nullptr, FALSE)) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(server.received().size(), 1u);
+    return server.received().empty() ? ReceivedNotification{} : server.received().front();
+  }
+  FakeNotificationServer server;
+};
+
+TEST_P(NotificationTextCut, ToastSummaryAndBody) {
+  FreedesktopToastPlatform platform;
+  auto xml = platform.create_xml_document();
+  ASSERT_TRUE(xml && xml.value()->load_xml(toast_document(GetParam().text, GetParam().text)));
+  auto toast = platform.create_toast(*xml.value());
+  auto notifier = platform.create_notifier(kAppId);
+  ASSERT_TRUE(toast && notifier);
+  ASSERT_TRUE(show_and_wait(*notifier.value(), *toast.value()));
+  const auto received = wait_for_notification();
+  EXPECT_TRUE(received.summary == GetParam().sent) << received.summary.size();
+  EXPECT_TRUE(received.body == GetParam().sent) << received.body.size();
+}
+
+TEST_P(NotificationTextCut, PluginNotificationTitleAndBody) {
+  ASSERT_TRUE(send_desktop_notification("Corvanta", GetParam().text, GetParam().text));
+  const auto received = wait_for_notification();
+  EXPECT_TRUE(received.summary == GetParam().sent) << received.summary.size();
+  EXPECT_TRUE(received.body == GetParam().sent) << received.body.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NotificationTextCut,
+    testing::Values(CutCase{"AtTheLimit", repeated("\u00e9", 4096), repeated("\u00e9", 4096)},
+                    CutCase{"OneCharacterOver", repeated("a", 4097), repeated("a", 4096) + kEllipsis},
+                    CutCase{"ThreeByteCharacters", repeated("\u263a", 5000), repeated("\u263a", 4096) + kEllipsis},
+                    CutCase{"FourByteCharacters", "x" + repeated("\U0001F600", 4200),
+                            "x" + repeated("\U0001F600", 4095) + kEllipsis},
+                    CutCase{"TenMegabytes", repeated("m", 10'000'000), repeated("m", 4096) + kEllipsis}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FreedesktopToastsWithoutServer, ShowFails) {
   FreedesktopToastPlatform platform;
@@ -300,7 +466,7 @@ TEST(FreedesktopToastsWithoutServer, ShowFails) {
   auto toast = platform.create_toast(*xml.value());
   auto notifier = platform.create_notifier(kAppId);
   ASSERT_TRUE(toast && notifier);
-  EXPECT_FALSE(notifier.value()->show(*toast.value()));
+  EXPECT_FALSE(show_and_wait(*notifier.value(), *toast.value()));
 }
 
 // Run with no session bus at all.

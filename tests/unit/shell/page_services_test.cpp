@@ -1,6 +1,8 @@
 // The credential and notification commands reached from the page through the dispatcher.
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "services/notifications/notification_target.h"
 #include "shell_fixture.h"
 
@@ -94,6 +96,80 @@ TEST_F(ShellFixture, RefusedToastStillResolvesNull) {
   EXPECT_TRUE(answer->ok);
   EXPECT_EQ(answer->json, "null");
 }
+
+// As with a notification server, Show answers on another thread after the command body returned.
+TEST_F(ShellFixture, PushNotificationAnswersOnceShowHasAnsweredAndTheUiThreadRunsMeanwhile) {
+  start();
+  load_main();
+  toasts.hold_show_answers();
+  auto answer = call("tauri_push_notification",
+                     {{"payload", {{"title", "T"}, {"message", "M"}, {"data", {{"action", "OPEN_CHAT"}}}}}});
+  EXPECT_FALSE(answer->answered);
+  ASSERT_EQ(toasts.held_show_answers(), 1u);
+  EXPECT_EQ(call("keychain_list_accounts", nlohmann::json::object())->json, "[]");
+
+  std::thread([&] { toasts.answer_held_shows(); }).join();
+  EXPECT_FALSE(answer->answered);  // the answer reaches the page through the UI thread
+  probe.pump();
+  EXPECT_TRUE(answer->answered);
+  EXPECT_TRUE(answer->ok);
+  EXPECT_EQ(answer->json, "null");
+}
+
+// The in-memory platform refuses what the real ones refuse, so the page sees what the program does.
+TEST_F(ShellFixture, TitleWithACharacterXmlForbidsRaisesNoToastAndStillResolvesNull) {
+  start();
+  load_main();
+  auto answer = call("tauri_push_notification", {{"payload", {{"title", "bell \x07"},
+                                                               {"message", "M"},
+                                                               {"data", {{"action", "OPEN_CHAT"}}}}}});
+  EXPECT_EQ(answer->json, "null");
+  ASSERT_EQ(toasts.loaded_documents().size(), 1u);
+  EXPECT_THAT(toasts.loaded_documents()[0], HasSubstr("bell \x07"));
+  EXPECT_TRUE(toasts.shown().empty());
+}
+
+struct TargetlessCase {
+  const char* name;
+  nlohmann::json data;
+};
+
+void PrintTo(const TargetlessCase& c, std::ostream* out) { *out << c.name; }
+
+class TargetlessNotification : public ShellFixture, public ::testing::WithParamInterface<TargetlessCase> {};
+
+// Clicks from another thread and from the UI thread, and the page's own call: none touches the window.
+TEST_P(TargetlessNotification, LeavesAHiddenMainWindowAlone) {
+  start();
+  load_main();
+  ASSERT_TRUE(probe.request_close("main"));
+  probe.pump();
+  ASSERT_FALSE(main()->visible);
+  const nlohmann::json data = GetParam().data;
+  EXPECT_EQ(call("tauri_push_notification", {{"payload", {{"title", "T"}, {"message", "M"}, {"data", data}}}})->json,
+            "null");
+  ASSERT_EQ(toasts.shown().size(), 1u);
+  main()->operations.clear();
+  const auto scripts_before = main()->scripts.size();
+
+  toasts.activate_on_other_thread(0);
+  toasts.activate(0);
+  probe.pump();
+  EXPECT_EQ(call("handle_notification_action", {{"data", data}})->json, "null");
+
+  EXPECT_TRUE(main()->operations.empty());
+  EXPECT_EQ(main()->scripts.size(), scripts_before);
+  EXPECT_FALSE(main()->visible);
+  EXPECT_EQ(flag(), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, TargetlessNotification,
+    ::testing::Values(TargetlessCase{"OpenUrlWithoutUrl", {{"action", "OPEN_URL"}, {"chatId", "c1"}}},
+                      TargetlessCase{"OpenUrlWithNullUrl", {{"action", "OPEN_URL"}, {"url", nullptr}}},
+                      TargetlessCase{"OpenChatWithoutChatId", {{"action", "OPEN_CHAT"}, {"url", "https://x.example/"}}},
+                      TargetlessCase{"OpenChatWithNullChatId", {{"action", "OPEN_CHAT"}, {"chatId", nullptr}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellFixture, NotificationActionRunsWithinTheCall) {
   start();

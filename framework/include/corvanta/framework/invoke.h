@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -23,12 +24,17 @@ using Payload = std::variant<nlohmann::json, std::vector<std::uint8_t>>;
 // Hands an answer to the page: ok with a JSON text resolves the call, not ok with a JSON text rejects it.
 using ReplyFn = std::function<void(bool ok, std::string json_text)>;
 
-// Answers a call exactly once; later answers are ignored.
+// Answers a call exactly once; later answers are ignored. A command answers later by moving the
+// resolver out of its Invoke (the moved-from one counts as answered); for a page's call the answer may
+// then come from any thread and reaches the page through the UI thread.
 class Resolver {
  public:
   explicit Resolver(ReplyFn reply) : reply_(std::move(reply)) {}
-  Resolver(Resolver&&) = default;
-  Resolver& operator=(Resolver&&) = default;
+  Resolver(Resolver&& other) noexcept : reply_(std::exchange(other.reply_, nullptr)) {}
+  Resolver& operator=(Resolver&& other) noexcept {
+    reply_ = std::exchange(other.reply_, nullptr);
+    return *this;
+  }
 
   void resolve(const nlohmann::json& value);
   void reject(const nlohmann::json& error);

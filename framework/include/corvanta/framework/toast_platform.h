@@ -1,6 +1,8 @@
 // Desktop toasts, shaped after the Windows toast contract: an XML document is created and loaded, a
 // toast is created from it, an activation handler is registered, a notifier is created for an
-// application id, and the notifier shows the toast. Every step may fail.
+// application id, and the notifier shows the toast. Every step may fail. Show hands its result to a
+// completion, because a platform that asks a notification server must not hold the caller's thread
+// while the server answers.
 #pragma once
 
 #include <cstdint>
@@ -30,10 +32,15 @@ class ToastNotification {
   virtual Status add_activated(ToastActivated handler) = 0;
 };
 
+// Show's result. Called exactly once: before show returns on the calling thread (as Windows answers),
+// or later on a thread of the platform's.
+using ToastShown = std::function<void(Status)>;
+
 class ToastNotifier {
  public:
   virtual ~ToastNotifier() = default;
-  virtual Status show(ToastNotification& toast) = 0;
+  // The toast and the notifier may be released before `shown` is called.
+  virtual void show(ToastNotification& toast, ToastShown shown) = 0;
 };
 
 class ToastPlatform {

@@ -1,6 +1,7 @@
 // An in-memory toast platform for tests: checks that documents are well-formed XML, records every
-// document and application id, refuses any step on demand, and fires a shown toast's activation on
-// the calling thread or on a thread of its own.
+// document and application id, refuses any step on demand, answers Show at once (as Windows does) or
+// when the test says (as a notification server may), and fires a shown toast's activation on the
+// calling thread or on a thread of its own.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,12 @@ class MemoryToastPlatform final : public fw::ToastPlatform {
 
   // Every later call of `step` fails.
   void refuse(ToastStep step);
+
+  // From now on Show keeps its result until answer_held_shows(), which hands every kept result to its
+  // caller on the calling thread, in order.
+  void hold_show_answers();
+  void answer_held_shows();
+  std::size_t held_show_answers() const;
 
   // Probe: every text handed to load_xml (accepted or not), every notifier's application id, and the
   // toasts shown, in order.

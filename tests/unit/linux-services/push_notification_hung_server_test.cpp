@@ -1,0 +1,53 @@
+// The page's toast command against a notification server that hangs: the shell runs on the in-process
+// platform with the real freedesktop toasts, so the UI thread is the test's.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+#include "corvanta/config/app_context.h"
+#include "corvanta/config/build_settings.h"
+#include "corvanta/inproc/inproc_platform.h"
+#include "corvanta/inproc/memory_credential_store.h"
+#include "corvanta/linux/freedesktop_toast_platform.h"
+#include "fake_notification_server.h"
+#include "shell/main_window.h"
+#include "shell/start.h"
+
+namespace corvanta::linux_platform {
+namespace {
+
+TEST(PushNotificationOnHungServer, ThePageIsServedMeanwhileAndTheCallAnswersNullAfterTheTimeout) {
+  testing_server::FakeNotificationServer server;
+  ASSERT_TRUE(server.owns_name());
+  server.stall();
+  inproc::InprocPlatform platform;
+  inproc::Probe& probe = platform.probe();
+  inproc::MemoryCredentialStore credentials;
+  FreedesktopToastPlatform toasts{std::chrono::seconds(2)};
+  std::optional<fw::App> app;
+  app.emplace(shell::build_application(shell::Platforms{platform, credentials, toasts},
+                                       [] { return config::build_app_context(); }));
+  app->start(shell::handle_run_event);
+  const std::string page = "https://" + std::string(config::build::kWebHost) + "/";
+  probe.page_load("main", fw::PageLoadKind::Started, page);
+  probe.page_load("main", fw::PageLoadKind::Finished, page);
+  probe.pump();
+
+  const nlohmann::json payload = {{"title", "T"}, {"message", "M"}, {"data", {{"action", "OPEN_CHAT"}}}};
+  auto answer = probe.call("main", "tauri_push_notification", nlohmann::json{{"payload", payload}});
+  probe.pump();
+  EXPECT_FALSE(answer->answered);
+  auto other = probe.call("main", "keychain_list_accounts", nlohmann::json::object());
+  probe.pump();
+  EXPECT_EQ(other->json, "[]");
+  EXPECT_FALSE(answer->answered);
+
+  ASSERT_TRUE(probe.pump_until([&] { return answer->answered; }, std::chrono::seconds(30)));
+  EXPECT_TRUE(answer->ok);
+  EXPECT_EQ(answer->json, "null");
+  EXPECT_EQ(server.unanswered_calls(), 1u);
+}
+
+}  // namespace
+}  // namespace corvanta::linux_platform
