@@ -76,7 +76,12 @@ if [[ -n $splash ]]; then
     shot splash
     pixels=$(drawn splash "$splash" 0)
   done
-  echo "splash shown at $(seconds), $pixels pixels of its page drawn: build/corvanta-splash.png"
+  if ((pixels >= 1000)); then
+    echo "splash shown at $(seconds): build/corvanta-splash.png"
+  else
+    # A service page that fails at once (an unknown host) closes the splash before its page draws.
+    echo "splash shown at $(seconds), but it closed before its page was drawn: build/corvanta-splash.png shows no splash"
+  fi
   # The splash closes once the service page has finished, loaded or failed, and 10 s after the
   # program's setup at the latest.
   while [[ -n $(visible_window '^Launching Velmo$') ]] && (($(elapsed_ms) < 15000)); do sleep 0.1; done
