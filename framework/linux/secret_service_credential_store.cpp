@@ -75,7 +75,10 @@ struct SecretServiceCredentialStore::State {
   template <class Call>
   auto with_reconnect(Call call) -> decltype(call()) {
     auto result = call();
-    if (std::holds_alternative<CredentialStoreFailure>(result) && connection.lost()) {
+    // A missing record was looked for in an open collection: a truthful answer, and a frequent one
+    // (the account list's back-fill), so it costs no question to the bus.
+    const auto* failed = std::get_if<CredentialStoreFailure>(&result);
+    if (failed != nullptr && failed->code != win32_error::not_found && connection.lost()) {
       connection.drop();
       result = call();
     }
