@@ -1,28 +1,38 @@
 #!/usr/bin/env bash
-# The program measured side by side with a bare GTK + WebKitGTK program: exec -> splash page loaded,
-# exec -> main window shown with the service page loaded, page-call round trip, UI-process peak RSS,
-# the whole process tree's peak PSS, and the stripped program's size. Builds a Release variant whose
-# service origin is a local test host (in BUILD_DIR-bench-e2e).
-# usage: scripts/bench-e2e.sh BUILD_DIR [ROUNDS=9]
+# The program measured side by side with a bare GTK + WebKitGTK program in a private headless session of
+# each kind asked for (x11: Xvfb with an XEmbed tray; wayland: weston's headless backend with a
+# StatusNotifierItem host): exec -> splash page loaded, exec -> hand-over complete, page-call round trip
+# against the fastest transport of the bare program (and what the isolated script world costs), UI peak
+# RSS, the process tree's peak PSS, each with its limit and the per-round figures; then the stripped
+# program's size. bench/README.md says what each figure measures. Builds a Release variant whose service
+# origin is a local test host (in BUILD_DIR-bench-e2e).
+# usage: scripts/bench-e2e.sh BUILD_DIR [SESSION=both] [ROUNDS=15] [TRANSPORT_RUNS=5]
+#        SESSION: x11, wayland or both
 set -euo pipefail
-[[ $# -ge 1 ]] || { echo "usage: $0 BUILD_DIR [ROUNDS]" >&2; exit 2; }
+[[ $# -ge 1 ]] || { echo "usage: $0 BUILD_DIR [x11|wayland|both] [ROUNDS] [TRANSPORT_RUNS]" >&2; exit 2; }
 cd "$(dirname "$0")/.."
 build=$(realpath -m "$1")-bench-e2e
-rounds=${2:-9}
+session=${2:-both} rounds=${3:-15} transport_runs=${4:-5}
+case $session in
+  both) sessions=(x11 wayland) ;;
+  x11 | wayland) sessions=("$session") ;;
+  *) echo "unknown session kind: $session (x11, wayland or both)" >&2; exit 2 ;;
+esac
 
 bash scripts/install-deps.sh
-
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANTA_BUILD_TESTS=OFF \
-  -DCORVANTA_WEB_HOST=app.localhost:18443 -DCORVANTA_DEV_HOST=dev.localhost:18443 \
-  -DCORVANTA_ADMIN_HOST=admin.localhost:18443 >/dev/null
-cmake --build "$build" --target corvanta gtk_startup_probe bare_webview -j "$(nproc)"
+bash bench/gtk/build.sh "$build"
 
 work=$build/bench-e2e
 rm -rf "$work"
 mkdir -p "$work"
 tests/e2e/make-test-ca.sh "$work/tls"
-tests/e2e/with-test-ca.sh "$work/tls/bundle.crt" bash bench/gtk/rounds.sh "$build" "$work/tls" "$work" "$rounds"
+for kind in "${sessions[@]}"; do
+  mkdir -p "$work/$kind"
+  tests/e2e/with-test-ca.sh "$work/tls/bundle.crt" \
+    bash bench/gtk/rounds.sh "$build" "$work/tls" "$work/$kind" "$kind" "$rounds" "$transport_runs"
+done
 
 strip -o "$work/corvanta.stripped" "$build/src/corvanta"
 size=$(stat -c %s "$work/corvanta.stripped")
-awk -v s="$size" 'BEGIN { printf "stripped corvanta:           %.2f MB (%d bytes; limit 3 MB)\n", s / 1e6, s }'
+awk -v s="$size" 'BEGIN { printf "stripped corvanta:              %.2f MB (%d bytes; limit <= 3 MB) %s\n", s / 1e6, s,
+  s <= 3e6 ? "PASS" : "FAIL" }'

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing corvanta needs.
 # Idempotent: prints nothing and changes nothing when everything is present.
+# usage: scripts/install-deps.sh [profile]
 set -euo pipefail
 
 packages=(
@@ -19,6 +20,8 @@ packages=(
   # the Windows credential store, cross-built and run under wine
   g++-mingw-w64-x86-64 wine wine64
 )
+# With "profile": perf, for scripts/bench-startup-profile.sh.
+[[ ${1:-} == profile ]] && packages+=(linux-perf)
 
 missing=()
 for p in "${packages[@]}"; do

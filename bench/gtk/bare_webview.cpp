@@ -1,24 +1,41 @@
 // The baseline the program is measured against: what a minimal wrapper with a splash would do, with no
-// framework. It shows the same embedded splash page in a 420 x 420 window and, under it, a 720 x 720
-// window loading the page given on the command line; once that page has loaded it closes the splash and
-// presents the page's window. That is the program's hand-over without its tray, page scripts and
-// access rules. Like the program, it maps the page's window at start (frameless and see-through, so it
-// shows nothing until the page draws), so both hand-over figures end at the same event: the page has
-// finished in a window already shown. The page's rawInvoke(cmd, args) is answered straight from a
-// message handler in the page world. It reports its milestones like gtk_startup_probe.
-// usage: bare_webview URL
+// framework. It shows the same embedded splash page in a 420 x 420 window that stays on top and, under
+// it, a maximized 720 x 720 window loading the page given on the command line; once that page has
+// loaded it draws a minimal title bar into it (three buttons in the top right corner, as the program's
+// title-bar script does), closes the splash and presents the page's window. That is the program's
+// hand-over without its other page scripts, tray and access rules. Like the program, it maps the page's
+// window at start (frameless and see-through, so it shows nothing until the page draws). The page's
+// rawInvoke(cmd, args) is answered over the chosen transport (bare_transport.h). It reports its
+// milestones like gtk_startup_probe: "main" on entry, "gtk-ready" once GTK is initialised and the web
+// context made, and the windows' creation under the program's names.
+// usage: bare_webview [--transport objects|strings|isolated|evaluate] URL   (default: strings)
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cstdio>
+#include <optional>
+#include <string_view>
 
+#include "bare_transport.h"
 #include "bench_clock.h"
 #include "corvanta/config/embedded_asset_data.h"
-#include "shown_window_probe.h"
+#include "screen_milestones.h"
 
 namespace {
 
 const corvanta::fw::EmbeddedAssetTable* assets;
+
+constexpr char kTitleBarScript[] = R"((() => {
+  const bar = document.createElement('div');
+  bar.id = 'velmo-controls-windows';
+  bar.style.cssText = 'position: fixed; top: 0; right: 0; display: flex; z-index: 99';
+  for (const label of ['\u2014', '\u20de', '\u2715']) {
+    const button = document.createElement('button');
+    button.textContent = label;
+    button.style.cssText = 'width: 40px; height: 40px; border: none; background: transparent; color: #8c8c8c';
+    bar.appendChild(button);
+  }
+  document.documentElement.appendChild(bar);
+})();)";
 
 struct Windows {
   GtkWidget* splash;
@@ -42,23 +59,10 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
   g_bytes_unref(data);
 }
 
-gboolean answer(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
-  JSCValue* args = jsc_value_object_get_property(message, "args");
-  webkit_script_message_reply_return_value(reply, args);
-  g_object_unref(args);
-  return TRUE;
-}
-
-void splash_loaded(WebKitWebView*, WebKitLoadEvent event, gpointer) {
-  static bool reported = false;
-  if (event != WEBKIT_LOAD_FINISHED || reported) return;
-  reported = true;
-  std::fprintf(stderr, "splash-finished-ms %.1f\n", corvanta::bench::milliseconds_since_exec());
-}
-
-void page_loaded(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+void page_loaded(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* windows = static_cast<Windows*>(data);
   if (event != WEBKIT_LOAD_FINISHED || !windows->splash) return;
+  webkit_web_view_evaluate_javascript(view, kTitleBarScript, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
   gtk_widget_destroy(windows->splash);
   windows->splash = nullptr;
   gtk_window_present(GTK_WINDOW(windows->page));
@@ -82,36 +86,42 @@ GtkWidget* window_with(WebKitWebView* view, int width, int height) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || !gtk_init_check(&argc, &argv)) return 2;
-  corvanta::bench::report_when_service_window_shown();
+  corvanta::bench::report_milestone("main");
+  auto transport = std::optional(corvanta::bench::Transport::Strings);
+  if (argc == 4 && std::string_view(argv[1]) == "--transport") transport = corvanta::bench::transport_named(argv[2]);
+  if ((argc != 2 && argc != 4) || !transport || !gtk_init_check(nullptr, nullptr)) return 2;
+  const char* url = argv[argc - 1];
+  WebKitWebContext* context = webkit_web_context_new();
+  // The program's platform is ready at the same point: GTK initialised and the web context made.
+  corvanta::bench::report_milestone("gtk-ready");
+  corvanta::bench::report_screen_milestones();
   auto table = corvanta::config::make_embedded_asset_table();
   assets = table.get();
-  WebKitWebContext* context = webkit_web_context_new();
   webkit_web_context_register_uri_scheme(context, "app", serve, nullptr, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context), "app");
 
+  // The windows' milestones carry the names of the program's (timed_platform.h).
+  corvanta::bench::report_milestone("window-splashscreen-begin");
   auto* splash = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
-  g_signal_connect(splash, "load-changed", G_CALLBACK(splash_loaded), nullptr);
   Windows windows{window_with(splash, 420, 420), nullptr};
+  gtk_window_set_resizable(GTK_WINDOW(windows.splash), FALSE);
   gtk_window_set_keep_above(GTK_WINDOW(windows.splash), TRUE);
   gtk_window_set_position(GTK_WINDOW(windows.splash), GTK_WIN_POS_CENTER);
+  webkit_web_view_load_uri(splash, "app://localhost/splashscreen.html");
+  gtk_widget_show(windows.splash);
+  corvanta::bench::report_milestone("window-splashscreen-end");
 
+  corvanta::bench::report_milestone("window-main-begin");
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
-  g_signal_connect(manager, "script-message-with-reply-received::raw", G_CALLBACK(answer), nullptr);
-  webkit_user_content_manager_register_script_message_handler_with_reply(manager, "raw", nullptr);
-  WebKitUserScript* script = webkit_user_script_new(
-      "window.rawInvoke = (cmd, args) => window.webkit.messageHandlers.raw.postMessage({cmd, args});",
-      WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
   auto* page = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
+  g_object_unref(manager);
+  corvanta::bench::install_transport(page, *transport);
   windows.page = window_with(page, 720, 720);
+  gtk_window_maximize(GTK_WINDOW(windows.page));
   g_signal_connect(page, "load-changed", G_CALLBACK(page_loaded), &windows);
-
-  webkit_web_view_load_uri(splash, "app://localhost/splashscreen.html");
-  webkit_web_view_load_uri(page, argv[1]);
-  gtk_widget_show(windows.splash);
+  webkit_web_view_load_uri(page, url);
   gtk_widget_show(windows.page);
+  corvanta::bench::report_milestone("window-main-end");
   gtk_main();
 }

@@ -1,0 +1,128 @@
+#include "bare_transport.h"
+
+#include <string>
+
+namespace corvanta::bench {
+namespace {
+
+constexpr char kHandler[] = "raw";
+constexpr char kWorld[] = "bare";
+
+constexpr char kObjectsScript[] =
+    "window.rawInvoke = (cmd, args) => window.webkit.messageHandlers.raw.postMessage({cmd, args});";
+
+constexpr char kStringsScript[] =
+    "window.rawInvoke = (cmd, args) => window.webkit.messageHandlers.raw.postMessage(JSON.stringify({cmd, args}))"
+    ".then(answer => JSON.parse(answer).args);";
+
+// Page world: calls leave as "bare:call" events and come back as "bare:reply" events, matched by id.
+constexpr char kIsolatedPageScript[] = R"((() => {
+  let next = 0;
+  const pending = new Map();
+  document.addEventListener('bare:reply', event => {
+    const answer = JSON.parse(event.detail);
+    const resolve = pending.get(answer.id);
+    pending.delete(answer.id);
+    resolve(answer.args);
+  });
+  window.rawInvoke = (cmd, args) => new Promise(resolve => {
+    const id = ++next;
+    pending.set(id, resolve);
+    document.dispatchEvent(new CustomEvent('bare:call', {detail: JSON.stringify({id, cmd, args})}));
+  });
+})();)";
+
+// Isolated world: the only place where the handler is visible.
+constexpr char kIsolatedWorldScript[] = R"(document.addEventListener('bare:call', event =>
+  window.webkit.messageHandlers.raw.postMessage(event.detail)
+    .then(answer => document.dispatchEvent(new CustomEvent('bare:reply', {detail: answer}))));)";
+
+constexpr char kEvaluateScript[] = R"((() => {
+  let next = 0;
+  const pending = new Map();
+  window.rawAnswer = answer => {
+    const resolve = pending.get(answer.id);
+    pending.delete(answer.id);
+    resolve(answer.args);
+  };
+  window.rawInvoke = (cmd, args) => new Promise(resolve => {
+    const id = ++next;
+    pending.set(id, resolve);
+    window.webkit.messageHandlers.raw.postMessage(JSON.stringify({id, cmd, args}));
+  });
+})();)";
+
+void add_script(WebKitUserContentManager* manager, const char* source, const char* world) {
+  WebKitUserScript* script =
+      world ? webkit_user_script_new_for_world(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
+            : webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
+gboolean reply_with_args(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
+  JSCValue* args = jsc_value_object_get_property(message, "args");
+  webkit_script_message_reply_return_value(reply, args);
+  g_object_unref(args);
+  return TRUE;
+}
+
+gboolean reply_with_text(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
+  char* text = jsc_value_to_string(message);
+  JSCValue* answer = jsc_value_new_string(jsc_value_get_context(message), text);
+  webkit_script_message_reply_return_value(reply, answer);
+  g_object_unref(answer);
+  g_free(text);
+  return TRUE;
+}
+
+void answer_by_script(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view) {
+  char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+  const std::string script = std::string("window.rawAnswer(") + text + ");";
+  g_free(text);
+  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), script.c_str(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void handle_with_reply(WebKitUserContentManager* manager, GCallback handler, const char* world) {
+  g_signal_connect(manager, "script-message-with-reply-received::raw", handler, nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandler, world);
+}
+
+}  // namespace
+
+std::optional<Transport> transport_named(std::string_view name) {
+  if (name == "objects") return Transport::Objects;
+  if (name == "strings") return Transport::Strings;
+  if (name == "isolated") return Transport::Isolated;
+  if (name == "evaluate") return Transport::Evaluate;
+  return std::nullopt;
+}
+
+void install_transport(WebKitWebView* view, Transport transport) {
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+  switch (transport) {
+    case Transport::Objects:
+      add_script(manager, kObjectsScript, nullptr);
+      handle_with_reply(manager, G_CALLBACK(&reply_with_args), nullptr);
+      break;
+    case Transport::Strings:
+      add_script(manager, kStringsScript, nullptr);
+      handle_with_reply(manager, G_CALLBACK(&reply_with_text), nullptr);
+      break;
+    case Transport::Isolated:
+      add_script(manager, kIsolatedPageScript, nullptr);
+      add_script(manager, kIsolatedWorldScript, kWorld);
+      handle_with_reply(manager, G_CALLBACK(&reply_with_text), kWorld);
+      break;
+    case Transport::Evaluate:
+      add_script(manager, kEvaluateScript, nullptr);
+      g_signal_connect(manager, "script-message-received::raw", G_CALLBACK(&answer_by_script), view);
+      webkit_user_content_manager_register_script_message_handler(manager, kHandler);
+      break;
+  }
+}
+
+}  // namespace corvanta::bench
