@@ -15,42 +15,43 @@ constexpr char kStringsScript[] =
     "window.rawInvoke = (cmd, args) => window.webkit.messageHandlers.raw.postMessage(JSON.stringify({cmd, args}))"
     ".then(answer => JSON.parse(answer).args);";
 
-// Page world: calls leave as "bare:call" events and come back as "bare:reply" events, matched by id.
-constexpr char kIsolatedPageScript[] = R"((() => {
+// Page world: keeps each call's resolve by id until its answer ({id, cmd, args}) is settled; call(send)
+// makes a rawInvoke that hands each call's JSON text to send.
+constexpr char kPendingCalls[] = R"(
   let next = 0;
   const pending = new Map();
-  document.addEventListener('bare:reply', event => {
-    const answer = JSON.parse(event.detail);
+  const settle = answer => {
     const resolve = pending.get(answer.id);
     pending.delete(answer.id);
     resolve(answer.args);
-  });
-  window.rawInvoke = (cmd, args) => new Promise(resolve => {
+  };
+  const call = send => (cmd, args) => new Promise(resolve => {
     const id = ++next;
     pending.set(id, resolve);
-    document.dispatchEvent(new CustomEvent('bare:call', {detail: JSON.stringify({id, cmd, args})}));
+    send(JSON.stringify({id, cmd, args}));
   });
-})();)";
+)";
+
+// Page world: calls leave as "bare:call" events and come back as "bare:reply" events.
+constexpr char kIsolatedPageScript[] = R"(
+  document.addEventListener('bare:reply', event => settle(JSON.parse(event.detail)));
+  window.rawInvoke = call(text => document.dispatchEvent(new CustomEvent('bare:call', {detail: text})));
+)";
 
 // Isolated world: the only place where the handler is visible.
 constexpr char kIsolatedWorldScript[] = R"(document.addEventListener('bare:call', event =>
   window.webkit.messageHandlers.raw.postMessage(event.detail)
     .then(answer => document.dispatchEvent(new CustomEvent('bare:reply', {detail: answer}))));)";
 
-constexpr char kEvaluateScript[] = R"((() => {
-  let next = 0;
-  const pending = new Map();
-  window.rawAnswer = answer => {
-    const resolve = pending.get(answer.id);
-    pending.delete(answer.id);
-    resolve(answer.args);
-  };
-  window.rawInvoke = (cmd, args) => new Promise(resolve => {
-    const id = ++next;
-    pending.set(id, resolve);
-    window.webkit.messageHandlers.raw.postMessage(JSON.stringify({id, cmd, args}));
-  });
-})();)";
+constexpr char kEvaluateScript[] = R"(
+  window.rawAnswer = settle;
+  window.rawInvoke = call(text => window.webkit.messageHandlers.raw.postMessage(text));
+)";
+
+// A page-world script that has kPendingCalls in scope.
+std::string with_pending_calls(const char* script) {
+  return std::string("(() => {") + kPendingCalls + script + "})();";
+}
 
 void add_script(WebKitUserContentManager* manager, const char* source, const char* world) {
   WebKitUserScript* script =
@@ -113,12 +114,12 @@ void install_transport(WebKitWebView* view, Transport transport) {
       handle_with_reply(manager, G_CALLBACK(&reply_with_text), nullptr);
       break;
     case Transport::Isolated:
-      add_script(manager, kIsolatedPageScript, nullptr);
+      add_script(manager, with_pending_calls(kIsolatedPageScript).c_str(), nullptr);
       add_script(manager, kIsolatedWorldScript, kWorld);
       handle_with_reply(manager, G_CALLBACK(&reply_with_text), kWorld);
       break;
     case Transport::Evaluate:
-      add_script(manager, kEvaluateScript, nullptr);
+      add_script(manager, with_pending_calls(kEvaluateScript).c_str(), nullptr);
       g_signal_connect(manager, "script-message-received::raw", G_CALLBACK(&answer_by_script), view);
       webkit_user_content_manager_register_script_message_handler(manager, kHandler);
       break;

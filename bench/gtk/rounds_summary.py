@@ -70,33 +70,40 @@ def rounds_of(records):
     return [(kinds['program'], kinds['bare']) for _, kinds in sorted(by_round.items()) if len(kinds) == 2]
 
 
-def verdict(passed):
-    return 'PASS' if passed else 'FAIL'
-
-
 def show(values, digits):
     return ' '.join('inf' if math.isinf(v) else f'{v:.{digits}f}' for v in values)
 
 
-def time_figure(title, pairs, measure, limit):
+def figure(title, pairs, measure, compare, limit, unit, digits, note=''):
+    """One figure: the medians of both programs, the median of the per-round comparisons against its
+    limit, and the per-round comparisons. `compare` is ratio or difference."""
     program = [measure(p) for p, _ in pairs]
     bare = [measure(b) for _, b in pairs]
-    ratios = [ratio(p, b) for p, b in zip(program, bare)]
-    paired = median(ratios)
-    slow_p, slow_b = sum(map(math.isinf, program)), sum(map(math.isinf, bare))
-    print(f"{title:<31} program {median(program):8.1f} ms  bare {median(bare):8.1f} ms  ratio {paired:.3f} "
-          f"(limit <= {limit:.2f}) {verdict(paired <= limit)}")
-    print(f"{'':<31} per round: {show(ratios, 3)}")
-    print(f"{'':<31} slowest-counted runs: program {slow_p} of {len(program)}, bare {slow_b} of {len(bare)}")
+    rounds = [compare(p, b) for p, b in zip(program, bare)]
+    paired = median(rounds)
+    said, digits_per_round = (f"ratio {paired:.3f}", 3) if compare is ratio else (f"difference {paired:+.1f} {unit}", 1)
+    print(f"{title:<31} program {median(program):9.{digits}f} {unit:<3} bare {median(bare):9.{digits}f} {unit:<3} "
+          f"{said} (limit <= {limit:g}{note}) {'PASS' if paired <= limit else 'FAIL'}")
+    print(f"{'':<31} per round: {show(rounds, digits_per_round)}")
+    return program, bare
+
+
+def slowest_counted(program, bare):
+    print(f"{'':<31} slowest-counted runs: program {sum(map(math.isinf, program))} of {len(program)}, "
+          f"bare {sum(map(math.isinf, bare))} of {len(bare)}")
+
+
+def difference(program, bare):
+    return program - bare
 
 
 def summary(session, records):
-    pairs = [(p, b) for p, b in rounds_of(records)]
+    pairs = rounds_of(records)
     ok = [(p, b) for p, b in pairs if p['status'] == 'ok' and b['status'] == 'ok']
     loads = [float(r['load'].split()[0]) for r in records]
     transports = transport_medians(records)
     fastest = min(transports, key=lambda name: transports[name][0])
-    baseline = {transport_of(b) for _, b in pairs}
+    baseline = '/'.join(sorted({transport_of(b) for _, b in pairs}))
     print(f"== {session}: {len(pairs)} rounds (bare first in odd rounds), 1-minute load during the runs "
           f"{min(loads):.2f}-{max(loads):.2f}")
     unreported = [r['run']['kind'] for r in records if r['phase'] == 'round' and r['run']['status'] != 'ok']
@@ -105,33 +112,19 @@ def summary(session, records):
 
     print("page-call transports of the bare program (median round trip, runs):")
     for name, (trip, runs) in sorted(transports.items(), key=lambda item: item[1][0]):
-        print(f"  {name:<9} {trip:.4f} ms  ({runs} runs){'  <- baseline' if name in baseline else ''}")
+        print(f"  {name:<9} {trip:.4f} ms  ({runs} runs){'  <- baseline' if name == baseline else ''}")
     if 'strings' in transports and 'isolated' in transports:
         cost = transports['isolated'][0] - transports['strings'][0]
         print(f"  the isolated script world costs {cost:+.4f} ms a call ({cost / transports['strings'][0]:+.1%}) "
               f"over strings in the page world")
+    if fastest != baseline:
+        print(f"  note: the rounds' baseline ran over {baseline}, but {fastest} was fastest")
 
-    time_figure("exec -> splash page loaded:", pairs, splash_loaded, 1.05)
-    time_figure("exec -> hand-over complete:", pairs, handover, 1.05)
-    program_trip = [p['trip_ms'] for p, _ in ok]
-    trip_ratios = [p['trip_ms'] / b['trip_ms'] for p, b in ok]
-    paired = median(trip_ratios)
-    print(f"{'page-call round trip:':<31} program {median(program_trip):8.4f} ms  bare "
-          f"{median(b['trip_ms'] for _, b in ok):8.4f} ms  ratio {paired:.3f} (limit <= 1.15, bare over "
-          f"{'/'.join(sorted(baseline))}) {verdict(paired <= 1.15)}")
-    print(f"{'':<31} per round: {show(trip_ratios, 3)}")
-    rss_diff = [(p['rss_kib'] - b['rss_kib']) / 1024 for p, b in ok]
-    diff = median(rss_diff)
-    print(f"{'UI process peak RSS:':<31} program {median(p['rss_kib'] for p, _ in ok) / 1024:8.1f} MiB bare "
-          f"{median(b['rss_kib'] for _, b in ok) / 1024:8.1f} MiB difference {diff:+.1f} MiB (limit <= +5) "
-          f"{verdict(diff <= 5)}")
-    print(f"{'':<31} per round: {show(rss_diff, 1)}")
-    pss_ratios = [p['pss_kib'] / b['pss_kib'] for p, b in ok]
-    paired = median(pss_ratios)
-    print(f"{'process tree peak PSS:':<31} program {median(p['pss_kib'] for p, _ in ok) / 1024:8.1f} MiB bare "
-          f"{median(b['pss_kib'] for _, b in ok) / 1024:8.1f} MiB ratio {paired:.3f} (limit <= 1.05) "
-          f"{verdict(paired <= 1.05)}")
-    print(f"{'':<31} per round: {show(pss_ratios, 3)}")
+    slowest_counted(*figure("exec -> splash page loaded:", pairs, splash_loaded, ratio, 1.05, 'ms', 1))
+    slowest_counted(*figure("exec -> hand-over complete:", pairs, handover, ratio, 1.05, 'ms', 1))
+    figure("page-call round trip:", ok, lambda run: run['trip_ms'], ratio, 1.15, 'ms', 4, f", bare over {baseline}")
+    figure("UI process peak RSS:", ok, lambda run: run['rss_kib'] / 1024, difference, 5, 'MiB', 1, ' MiB')
+    figure("process tree peak PSS:", ok, lambda run: run['pss_kib'] / 1024, ratio, 1.05, 'MiB', 1)
 
     print("parts of the figures, medians in ms since exec (program / bare; scripts/bench-startup-profile.sh "
           "gives every milestone):")
@@ -142,8 +135,6 @@ def summary(session, records):
                 for runs in ([p for p, _ in pairs], [b for _, b in pairs])]
         note = f", last of the hand-over in {last[0]} / {last[1]} rounds" if name in HANDOVER else ''
         print(f"  {name:<16} {median(p):8.1f} / {median(b):8.1f}  (reported in {len(p)} / {len(b)} runs{note})")
-    if fastest not in baseline:
-        print(f"note: the baseline ran over {baseline}, but {fastest} was fastest")
 
 
 def main():

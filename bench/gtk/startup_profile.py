@@ -64,15 +64,18 @@ def perf_profile(kind, run, script):
         return
     exec_ms = min(t for comm, pid, tid, t, *_ in samples if pid == ui and comm == UI_THREAD[kind])
     milestones = sorted((ms, name) for name, ms in run['milestones'].items())
-    if FIRST_PAINT not in run['milestones']:
-        print(f"the {kind}'s run under perf reported no {FIRST_PAINT}")
+    # A splash that closed before its first frame was drawn is looked at until it finished or went.
+    last = FIRST_PAINT if FIRST_PAINT in run['milestones'] else min(
+        (name for name in ('splash-finished', 'splash-gone') if name in run['milestones']),
+        key=lambda name: run['milestones'][name], default=None)
+    if last is None:
+        print(f"the {kind}'s run under perf reported no splash milestone")
         return
-    end = run['milestones'][FIRST_PAINT]
+    end = run['milestones'][last]
     edges = [(exec_ms, 'exec')] + [(ms, name) for ms, name in milestones if exec_ms < ms <= end]
     ui_samples = [s for s in samples if s[2] == ui and exec_ms <= s[3] <= end]
 
-    print(f"== the {kind}'s UI thread from exec to the splash's first paint: one run under perf "
-          f"({end - exec_ms:.1f} ms there)")
+    print(f"== the {kind}'s UI thread from exec to {last}: one run under perf ({end - exec_ms:.1f} ms there)")
     print(f"  {'stretch':<50}{'wall ms':>8}{'CPU ms':>8}  CPU by library")
     for (start, first), (stop, last) in zip(edges, edges[1:]):
         inside = [s for s in ui_samples if start <= s[3] < stop]
@@ -83,12 +86,12 @@ def perf_profile(kind, run, script):
         top = ', '.join(f"{name} {ms:.1f}" for name, ms in libraries.most_common(3))
         print(f"  {first + ' -> ' + last:<50}{stop - start:8.1f}{cpu:8.1f}  {top}")
     total = sum(s[4] for s in ui_samples)
-    print(f"  {'exec -> ' + FIRST_PAINT:<50}{end - exec_ms:8.1f}{total:8.1f}")
+    print(f"  {'exec -> ' + last:<50}{end - exec_ms:8.1f}{total:8.1f}")
 
     functions = collections.Counter()
     for s in ui_samples:
         functions[(s[5], s[6])] += s[4]
-    print("  functions with the most CPU time of the UI thread before the first paint:")
+    print(f"  functions with the most CPU time of the UI thread before {last}:")
     for (sym, dso), ms in functions.most_common(20):
         print(f"    {ms:6.1f} ms  {sym[:90]}  ({dso})")
 
