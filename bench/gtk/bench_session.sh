@@ -97,6 +97,7 @@ bench_run() {
   pid=$!
   for _ in $(seq 1200); do
     [[ -s $bench_results/bench.json ]] && break
+    kill -0 "$pid" 2>/dev/null || break
     bench_tree_pss "$pid"
     ((pss > peak_pss)) && peak_pss=$pss
     sleep 0.05
@@ -106,7 +107,11 @@ bench_run() {
   kill "$pid" 2>/dev/null || status=ended
   wait "$pid" 2>/dev/null || true
   bench_wait_gone "$t0"
-  [[ -s $bench_results/bench.json ]] || status=unreported
+  if [[ ! -s $bench_results/bench.json ]]; then
+    status=unreported
+    cp "$log" "$log.unreported-$t0"
+    echo "a run of the $kind ($*) ended without its page's report; its log: $log.unreported-$t0" >&2
+  fi
   python3 - "$kind" "$status" "$t0" "$log" "$bench_results/bench.json" "${peak_rss:-0}" "$peak_pss" "$*" <<'PY'
 import json, re, sys
 kind, status, t0, log, report_file, rss, pss, args = sys.argv[1:]
