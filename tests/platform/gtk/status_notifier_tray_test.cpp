@@ -1,6 +1,6 @@
 // The StatusNotifierItem tray as a panel sees it: the test tray host (tests/tray-host) owns the watcher,
 // reads the item and its D-Bus menu, and clicks.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "gtk_test_support.h"
-#include "tray_fixture.h"
 #include "status_notifier_tray.h"
+#include "tray_fixture.h"
 #include "tray_hosts.h"
 
 namespace corvanta::linux_platform {
@@ -32,11 +32,8 @@ class StatusNotifierTrayTest : public testing::TrayFixture {
     ASSERT_TRUE(platform_);
     host_.emplace();
     ASSERT_TRUE(host_->running());
-    auto tray = build_tray(fw::IconImage::owned(3, 2, kPixels));
-    ASSERT_TRUE(tray) << tray.error().message;
-    tray_ = std::move(tray).value();
-    ASSERT_NE(dynamic_cast<StatusNotifierTray*>(tray_.get()), nullptr);
-    ASSERT_TRUE(tray_->set_show_menu_on_left_click(false));
+    ASSERT_NE(build_tray_shown_on<StatusNotifierTray>(TrayKind::StatusNotifierItem, fw::IconImage::owned(3, 2, kPixels)),
+              nullptr);
     registration_ = ask("wait-item");
   }
 
@@ -55,12 +52,12 @@ class StatusNotifierTrayTest : public testing::TrayFixture {
   }
 
   std::optional<StatusNotifierHost> host_;
-  std::unique_ptr<fw::NativeTray> tray_;
   json registration_;
 };
 
 TEST_F(StatusNotifierTrayTest, RegistersUnderANameOfItsOwnWithTheItemsProperties) {
-  EXPECT_EQ(registration_["service"], "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1");
+  EXPECT_THAT(registration_["service"].get<std::string>(),
+              ::testing::MatchesRegex("org\\.kde\\.StatusNotifierItem-" + std::to_string(getpid()) + "-[0-9]+"));
   EXPECT_EQ(registration_["path"], "/StatusNotifierItem");
   const json properties = ask("properties");
   EXPECT_EQ(properties["Category"], "ApplicationStatus");
@@ -150,6 +147,50 @@ TEST_F(StatusNotifierTrayTest, RegistersAgainWhenTheWatcherComesBack) {
   ASSERT_TRUE(host_->running());
   const json again = ask("wait-item");
   EXPECT_EQ(again["service"], service);
+  EXPECT_EQ(ask("properties")["Id"], "com.corvanta.desktop");
+  ask("click", {"Quit"});
+  EXPECT_TRUE(pump_until([&] { return menu_events_ == std::vector<std::string>{"quit"}; }));
+}
+
+// A second connection to the session bus, as another program has.
+GObjectPtr<GDBusConnection> other_connection() {
+  GCharPtr address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  return GObjectPtr<GDBusConnection>(g_dbus_connection_new_for_address_sync(
+      address.get(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr));
+}
+
+bool own_name(GDBusConnection* bus, const char* name) {
+  GVariantPtr reply(g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", name, 4u),
+                                                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr));
+  guint32 result = 0;
+  if (reply) g_variant_get(reply.get(), "(u)", &result);
+  return result == 1;  // the primary owner
+}
+
+TEST_F(StatusNotifierTrayTest, AnItemWhoseNameIsTakenSaysSoAndRegistersUnderANewOne) {
+  tray_.reset();
+  ASSERT_TRUE(pump_until([&] { return host_->command("items") == "[]"; }));
+  auto other = other_connection();
+  ASSERT_TRUE(other);
+  const std::string taken = "org.kde.StatusNotifierItem-taken-by-another-program";
+  ASSERT_TRUE(own_name(other.get(), taken.c_str()));
+
+  ::testing::internal::CaptureStderr();
+  GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  auto item = StatusNotifierTray::create(bus.get(), taken, tray_setup(fw::IconImage::owned(3, 2, kPixels)));
+  ASSERT_TRUE(item) << item.error().message;
+  const json registered = ask("wait-item");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+
+  const std::string service = registered["service"];
+  EXPECT_NE(service, taken);
+  EXPECT_THAT(service, ::testing::StartsWith("org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-"));
+  EXPECT_THAT(said, ::testing::HasSubstr("tray icon: lost its bus name " + taken + "; registering again as " +
+                                        service + "\n"));
   EXPECT_EQ(ask("properties")["Id"], "com.corvanta.desktop");
   ask("click", {"Quit"});
   EXPECT_TRUE(pump_until([&] { return menu_events_ == std::vector<std::string>{"quit"}; }));
