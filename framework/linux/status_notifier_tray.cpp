@@ -5,7 +5,9 @@
 #include <atomic>
 #include <iostream>
 #include <string_view>
+#include <utility>
 
+#include "activation_token.h"
 #include "gtk_callback_guard.h"
 #include "status_notifier_pixmap.h"
 #include "tray_menu_entry.h"
@@ -35,6 +37,7 @@ constexpr const char* kItemXml = R"xml(
     <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+    <method name="ProvideXdgActivationToken"><arg name="token" type="s" direction="in"/></method>
     <signal name="NewIcon"/>
     <signal name="NewStatus"><arg name="status" type="s"/></signal>
   </interface>
@@ -201,9 +204,17 @@ void StatusNotifierTray::on_method_call(GDBusConnection*, const gchar*, const gc
     auto* tray = static_cast<StatusNotifierTray*>(self);
     const std::string_view name = method;
     if (name == "Scroll") return;
+    if (name == "ProvideXdgActivationToken") {
+      const gchar* token = nullptr;
+      g_variant_get(parameters, "(&s)", &token);
+      tray->activation_token_ = token;
+      return;
+    }
     gint x = 0;
     gint y = 0;
     g_variant_get(parameters, "(ii)", &x, &y);
+    // The token the host handed over belongs to this click and to no later one.
+    ActivationTokenScope token(std::exchange(tray->activation_token_, {}));
     // A left click for Activate: the press, then the release on which the shell toggles. The host
     // shows the menu itself on ContextMenu; the right button's click only reaches the handler.
     if (name == "Activate") tray->click(fw::MouseButton::Left, x, y);

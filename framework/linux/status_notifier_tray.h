@@ -75,6 +75,8 @@ class StatusNotifierTray final : public fw::NativeTray {
   // The watcher is told the item's name once both are there.
   bool name_owned_ = false;
   bool watcher_present_ = false;
+  // From the host's ProvideXdgActivationToken, for the click that follows it.
+  std::string activation_token_;
   std::unique_ptr<GDBusNodeInfo, NodeInfoDeleter> interface_;
   GObjectPtr<DbusmenuMenuitem> menu_root_;
   GObjectPtr<DbusmenuServer> menu_server_;

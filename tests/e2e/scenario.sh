@@ -203,7 +203,8 @@ case $scenario in
     tray_host wait-item >/dev/null || fail "the tray icon did not register with the StatusNotifierItem host"
     tray_host activate 0 0 >/dev/null || fail "the host could not activate the tray icon"
     wait_until 10 "the page to be hidden on Activate" result_matches visibility '{"state": "hidden"}'
-    tray_host activate 0 0 >/dev/null || fail "the host could not activate the tray icon"
+    # As Wayland hosts do: the activation token first (weston has no xdg-activation to take it).
+    tray_host activate-with-token e2e-token 0 0 >/dev/null || fail "the host could not activate the tray icon"
     wait_until 10 "the page to be visible on the next Activate" result_matches visibility '{"state": "visible"}'
     tray_host click Quit >/dev/null || fail "the host could not click Quit"
     expect_exit 0

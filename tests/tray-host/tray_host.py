@@ -26,6 +26,8 @@ usage:
         activate X Y            calls the item's Activate (a left click)
         secondary-activate X Y  calls SecondaryActivate (a middle click)
         context-menu X Y        calls ContextMenu (a right click)
+        activate-with-token TOKEN X Y
+                                calls ProvideXdgActivationToken(TOKEN), then Activate, as Wayland hosts do
         host-registered BOOL    a host registers (true) or the last one leaves (false): sets
                                 IsStatusNotifierHostRegistered and sends StatusNotifierHostRegistered or
                                 StatusNotifierHostUnregistered
@@ -275,6 +277,14 @@ class Host:
             x, y = int(args[0]), int(args[1])
             item = self.ready_item()
             self.call_item(item.service, item.path, ITEM, method, GLib.Variant('(ii)', (x, y)), answer, refuse)
+        elif name == 'activate-with-token':
+            token, x, y = args[0], int(args[1]), int(args[2])
+            item = self.ready_item()
+            # Both go out at once on one connection: the item sees the token first.
+            self.call_item(item.service, item.path, ITEM, 'ProvideXdgActivationToken', GLib.Variant('(s)', (token,)),
+                           lambda _: None,
+                           lambda message: print(f'tray host: ProvideXdgActivationToken: {message}', file=sys.stderr))
+            self.call_item(item.service, item.path, ITEM, 'Activate', GLib.Variant('(ii)', (x, y)), answer, refuse)
         elif name == 'host-registered':
             self.host_registered = {'true': True, 'false': False}[args[0]]
             signal_name = 'StatusNotifierHostRegistered' if self.host_registered else 'StatusNotifierHostUnregistered'

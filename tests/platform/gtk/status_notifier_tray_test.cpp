@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "gtk_test_support.h"
+#include "gtk_web_window.h"
 #include "status_notifier_tray.h"
 #include "tray_fixture.h"
 #include "tray_hosts.h"
+
+// Last: Xlib defines macros (Status, ...) that would clash with the names above.
+#include <gdk/gdkx.h>
 
 namespace corvanta::linux_platform {
 namespace {
@@ -194,6 +198,53 @@ TEST_F(StatusNotifierTrayTest, AnItemWhoseNameIsTakenSaysSoAndRegistersUnderANew
   EXPECT_EQ(ask("properties")["Id"], "com.corvanta.desktop");
   ask("click", {"Quit"});
   EXPECT_TRUE(pump_until([&] { return menu_events_ == std::vector<std::string>{"quit"}; }));
+}
+
+// Read as the window manager reads it: the startup notification id on the window.
+std::string startup_id_of(GtkWindow* window) {
+  GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
+  if (!native) return "";
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(native));
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(xdisplay, GDK_WINDOW_XID(native), XInternAtom(xdisplay, "_NET_STARTUP_ID", False), 0, 1024,
+                     False, AnyPropertyType, &type, &format, &count, &after, &data);
+  std::string id = data ? std::string(reinterpret_cast<const char*>(data), count) : "";
+  if (data) XFree(data);
+  return id;
+}
+
+// The token a host hands over with a click presents the window that the click shows (GTK passes it on:
+// an activation on Wayland, the startup id on X11, where it can be read back); a later click has none.
+TEST_F(StatusNotifierTrayTest, TheActivationTokenFromTheHostPresentsTheWindowThatItsClickShows) {
+  config::WindowEntry entry = testing::plain_entry("main");
+  entry.visible = false;
+  fw::WindowSetup setup;
+  setup.entry = &entry;
+  setup.url = "about:blank";
+  auto created = platform_->create_window(std::move(setup));
+  ASSERT_TRUE(created) << created.error().message;
+  auto* window = static_cast<GtkWebWindow*>(created.value().get());
+  on_icon_event_ = [&](const fw::TrayIconEvent& event) {
+    if (event.button != fw::MouseButton::Left || event.state != fw::ButtonState::Up) return;
+    window->unminimize();
+    window->show();
+    window->set_focus();
+  };
+
+  ask("activate-with-token", {"host-token-17", "5", "6"});
+  ASSERT_TRUE(pump_until([&] { return icon_events_.size() == 2; }));
+  EXPECT_EQ(activation_tokens_, (std::vector<std::string>{"host-token-17", "host-token-17"}));
+  EXPECT_EQ(startup_id_of(window->gtk_window()), "host-token-17");
+
+  window->hide();
+  ask("activate", {"5", "6"});
+  ASSERT_TRUE(pump_until([&] { return icon_events_.size() == 4; }));
+  EXPECT_EQ(activation_tokens_[2], "");
+  EXPECT_EQ(activation_tokens_[3], "");
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // What the tray tests share: the platform, the menu items "quit" (enabled) and "admin" (disabled) in
-// this order, the events that the built tray reports, and the failure it reports.
+// this order, the events that the built tray reports (with the activation token each came with), and
+// the failure it reports.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "activation_token.h"
 #include "gtk_test_support.h"
 #include "system_tray.h"
 
@@ -36,7 +39,11 @@ class TrayFixture : public ::testing::Test {
     setup.app_id = "com.corvanta.desktop";
     setup.items = {quit_.get(), admin_.get()};
     setup.icon = std::move(icon);
-    setup.icon_event = [this](const fw::TrayIconEvent& event) { icon_events_.push_back(event); };
+    setup.icon_event = [this](const fw::TrayIconEvent& event) {
+      icon_events_.push_back(event);
+      activation_tokens_.push_back(current_activation_token());
+      if (on_icon_event_) on_icon_event_(event);
+    };
     setup.menu_event = [this](const fw::MenuEvent& event) { menu_events_.push_back(event.id); };
     setup.failed = [this](const std::string& reason) { failure_ = reason; };
     return setup;
@@ -64,6 +71,8 @@ class TrayFixture : public ::testing::Test {
   std::unique_ptr<fw::NativeMenuItem> admin_;
   std::unique_ptr<fw::NativeTray> tray_;
   std::vector<fw::TrayIconEvent> icon_events_;
+  std::vector<std::string> activation_tokens_;
+  std::function<void(const fw::TrayIconEvent&)> on_icon_event_;
   std::vector<std::string> menu_events_;
   std::optional<std::string> failure_;
 };
