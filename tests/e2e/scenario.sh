@@ -45,6 +45,14 @@ program_windows() {
 }
 main_window() { program_windows | awk '$2 >= 600 {print $1; exit}' | grep .; }
 tray_icon() { program_windows | awk '$2 <= 64 && $3 <= 64 {print $1; exit}' | grep .; }
+# BUTTON on the XEmbed tray's icon; by its X window, whose geometry is 1x1 right after embedding.
+click_tray_icon() { xdotool mousemove --window "$(tray_icon)" 4 4 click "$1"; }
+# Quit from the XEmbed tray's menu: a right press opens it, the first item is "Quit".
+quit_from_tray_menu() {
+  click_tray_icon 3
+  sleep 0.5
+  xdotool key Down Return
+}
 splash_window() {
   local id
   for id in $(xdotool search --name '^Launching Velmo$' 2>/dev/null); do
@@ -164,12 +172,9 @@ case $scenario in
     "$build/send-close-request" "$main"
     wait_until 10 "the main window to hide on a close request" main_hidden
     kill -0 "$program" 2>/dev/null || fail "the program ended on a close request"
-    xdotool mousemove --window "$(tray_icon)" 4 4 click 1
+    click_tray_icon 1
     wait_until 10 "the main window to come back on a tray click" main_window
-    # Quit from the tray menu: a right press opens it, the first item is "Quit".
-    xdotool mousemove --window "$(tray_icon)" 4 4 click 3
-    sleep 0.5
-    xdotool key Down Return
+    quit_from_tray_menu
     expect_exit 0
     ;;
   web-process)
@@ -253,13 +258,11 @@ PY
     wait_until 30 "the main page's load" have_result loaded
     wait_until 10 "the main window" main_window
     [[ $(tray_host items) == "[]" ]] || fail "the item registered with a watcher that has no host: $(tray_host items)"
-    xdotool mousemove --window "$(tray_icon)" 4 4 click 1
+    click_tray_icon 1
     wait_until 10 "the main window to hide on a tray click" main_hidden
-    xdotool mousemove --window "$(tray_icon)" 4 4 click 1
+    click_tray_icon 1
     wait_until 10 "the main window to come back on the next tray click" main_window
-    xdotool mousemove --window "$(tray_icon)" 4 4 click 3
-    sleep 0.5
-    xdotool key Down Return
+    quit_from_tray_menu
     expect_exit 0
     ;;
   *)
