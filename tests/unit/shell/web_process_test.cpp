@@ -122,8 +122,9 @@ TEST_F(GivenUp, AdminLoadsThePageAgainUnseenAndTheAdministrationPageShowsTheWind
   load_main();
   EXPECT_EQ(main()->scripts.back(), admin_navigation_script());
   EXPECT_FALSE(main()->visible);
-  probe.page_load("main", fw::PageLoadKind::Started, "https://admin.example/admin");
-  probe.page_load("main", fw::PageLoadKind::Finished, "https://admin.example/admin");
+  const std::string admin = "https://" + std::string(config::build::kAdminHost) + "/admin";
+  probe.page_load("main", fw::PageLoadKind::Started, admin);
+  probe.page_load("main", fw::PageLoadKind::Finished, admin);
   probe.pump();
   EXPECT_TRUE(main()->visible);
   EXPECT_EQ(flag(), true);
