@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One end-to-end scenario of the program in a private headless session: session bus, unlocked keyring,
 # Xvfb, a notification server, a tray host (trayer's XEmbed tray; for tray-sni the StatusNotifierItem
-# test host; none for no-tray), the local HTTPS test servers, and corvanta from the test build. Asserts on real effects: mapped windows, screenshots, stored secrets, reports of the pages, and
+# test host; none for no-tray; for late-tray a watcher without host, and trayer only 5 s after the
+# program), the local HTTPS test servers, and corvanta from the test build. Asserts on real effects: mapped windows, screenshots, stored secrets, reports of the pages, and
 # the exit code. The test CA must already be trusted (scripts/test-e2e.sh runs this in a private mount
 # namespace where it is).
 # The wayland scenario has weston's headless compositor instead of Xvfb, and the StatusNotifierItem test host.
@@ -44,6 +45,14 @@ program_windows() {
 }
 main_window() { program_windows | awk '$2 >= 600 {print $1; exit}' | grep .; }
 tray_icon() { program_windows | awk '$2 <= 64 && $3 <= 64 {print $1; exit}' | grep .; }
+# BUTTON on the XEmbed tray's icon; by its X window, whose geometry is 1x1 right after embedding.
+click_tray_icon() { xdotool mousemove --window "$(tray_icon)" 4 4 click "$1"; }
+# Quit from the XEmbed tray's menu: a right press opens it, the first item is "Quit".
+quit_from_tray_menu() {
+  click_tray_icon 3
+  sleep 0.5
+  xdotool key Down Return
+}
 splash_window() {
   local id
   for id in $(xdotool search --name '^Launching Velmo$' 2>/dev/null); do
@@ -53,6 +62,7 @@ splash_window() {
 }
 no_splash() { ! splash_window; }
 web_processes() { ps --ppid "$program" -o pid=,comm= | awk '$2 ~ /^WebKitWebProces/ {print $1}'; }
+one_web_process() { [[ $(web_processes | wc -l) == 1 ]]; }
 main_hidden() { ! main_window; }
 # Not blank: the picture has more than one colour.
 not_blank() { [[ $(convert "$1" -format '%[fx:standard_deviation > 0.02]' info:) == 1 ]]; }
@@ -80,6 +90,7 @@ else
   case $scenario in
     tray-sni) headless_start_sni_host ;;
     no-tray) ;;
+    late-tray) headless_start_sni_host --without-host ;;
     *) headless_start_tray_host ;;
   esac
 fi
@@ -162,12 +173,9 @@ case $scenario in
     "$build/send-close-request" "$main"
     wait_until 10 "the main window to hide on a close request" main_hidden
     kill -0 "$program" 2>/dev/null || fail "the program ended on a close request"
-    xdotool mousemove --window "$(tray_icon)" 4 4 click 1
+    click_tray_icon 1
     wait_until 10 "the main window to come back on a tray click" main_window
-    # Quit from the tray menu: a right press opens it, the first item is "Quit".
-    xdotool mousemove --window "$(tray_icon)" 4 4 click 3
-    sleep 0.5
-    xdotool key Down Return
+    quit_from_tray_menu
     expect_exit 0
     ;;
   web-process)
@@ -176,7 +184,7 @@ case $scenario in
     result_is greeted "$greeted"
     wait_until 10 "the splash window to close" no_splash
     # With the splash gone, the main view's web process is the program's only one.
-    wait_until 10 "a single web process" test "$(web_processes | wc -l)" -eq 1
+    wait_until 10 "a single web process" one_web_process
     rm "$results/greeted.json"
     kill -KILL "$(web_processes)"
     wait_until 30 "the page's greeting after its web process died" have_result greeted
@@ -186,6 +194,66 @@ case $scenario in
     dunstctl action 0
     wait_until 20 "the chat page" have_result chat
     result_is chat '{"path": "/chat-42"}'
+    ;;
+  web-process-hidden)
+    # The main window is in the tray while its web process dies: it stays there, and the person who
+    # brings it back (tray click, notification click) finds the page working, also after the program
+    # gave up reloading it.
+    greeting='{"resolved": "Hello, Ada! This greeting comes from the native side."}'
+    reloads() { grep -c '^web view "main": its web process crashed; reloading ' "$work/corvanta.log" || true; }
+    give_ups() { grep -c '^web view "main": its web process crashed, 3 times within a minute' "$work/corvanta.log" || true; }
+    to_tray() {
+      "$build/send-close-request" "$(main_window)"
+      wait_until 10 "the main window to hide on a close request" main_hidden
+    }
+    click_tray() { xdotool mousemove --window "$(tray_icon)" 4 4 click 1; }
+    # Kills the main view's web process and waits until its page greeted again, unseen, or the program
+    # gave up reloading it.
+    kill_main_view() {
+      local give_ups_before
+      give_ups_before=$(give_ups)
+      back_or_given_up() { have_result greeted || [[ $(give_ups) -gt $give_ups_before ]]; }
+      rm -f "$results/greeted.json" "$results/loaded.json"
+      kill -KILL $(web_processes)
+      wait_until 30 "the page back or given up after its web process died" back_or_given_up
+      main_hidden || fail "the main window came up when its web process died"
+      [[ $(give_ups) -gt $give_ups_before ]] || result_is loaded '{"visibility": "hidden"}'
+    }
+    wait_until 30 "the page's first greeting" have_result greeted
+    wait_until 10 "the splash window to close" no_splash
+    wait_until 10 "a single web process" one_web_process
+    wait_until 20 "the tray icon" tray_icon
+
+    to_tray
+    kill_main_view
+    result_is greeted "$greeting"
+    rm -f "$results/shown.json"
+    click_tray
+    wait_until 10 "the main window on a tray click" main_window
+    wait_until 10 "the page's greeting once shown" have_result shown
+    result_is shown "$greeting"
+
+    to_tray
+    until [[ $(give_ups) == 1 ]]; do kill_main_view; done
+    rm -f "$results/greeted.json"
+    click_tray
+    wait_until 10 "the main window on a tray click after giving up" main_window
+    wait_until 30 "the page's greeting after giving up" have_result greeted
+    result_is greeted "$greeting"
+
+    # The tray click counted deaths afresh: two more reload, the third gives up; then a click on a
+    # notification the page raised earlier brings the window and the page back and opens the chat.
+    to_tray
+    before=$(reloads)
+    kill_main_view
+    kill_main_view
+    kill_main_view
+    [[ $(reloads) == $((before + 2)) ]] || fail "expected 2 reloads after the tray click, saw $(($(reloads) - before))"
+    [[ $(give_ups) == 2 ]] || fail "the program did not give up again"
+    dunstctl action 0
+    wait_until 30 "the chat page after giving up" have_result chat
+    result_is chat '{"path": "/chat-42"}'
+    main_window >/dev/null || fail "the notification click did not bring the main window back"
     ;;
   wayland)
     shown_on_wayland() { python3 "$here/wayland_toplevel_shown.py" "$work/corvanta.log" "$1"; }
@@ -201,7 +269,8 @@ case $scenario in
     tray_host wait-item >/dev/null || fail "the tray icon did not register with the StatusNotifierItem host"
     tray_host activate 0 0 >/dev/null || fail "the host could not activate the tray icon"
     wait_until 10 "the page to be hidden on Activate" result_matches visibility '{"state": "hidden"}'
-    tray_host activate 0 0 >/dev/null || fail "the host could not activate the tray icon"
+    # As Wayland hosts do: the activation token first (weston has no xdg-activation to take it).
+    tray_host activate-with-token e2e-token 0 0 >/dev/null || fail "the host could not activate the tray icon"
     wait_until 10 "the page to be visible on the next Activate" result_matches visibility '{"state": "visible"}'
     tray_host click Quit >/dev/null || fail "the host could not click Quit"
     expect_exit 0
@@ -233,8 +302,29 @@ PY
     expect_exit 0
     ;;
   no-tray)
+    # No system tray ever comes up: the program waits for one (its pages load meanwhile), then ends.
+    wait_until 30 "the main page's load" have_result loaded
+    wait_until 10 "the main window" main_window
+    wait_until 45 "the program to end once it gave up waiting for a system tray" program_ended
     expect_exit 101
-    grep -q "Failed to setup app: no system tray" "$work/corvanta.log" || fail "the program did not say why it ended"
+    said="error: Failed to setup app: no system tray: found neither a StatusNotifierItem host (org.kde.StatusNotifierWatcher on the session bus) nor an X11 system tray (XEmbed); the program needs one to be reached once its window is closed"
+    grep -qxF "$said" "$work/corvanta.log" || fail "the program did not say why it ended"
+    ;;
+  late-tray)
+    # The panel comes up after the program: its XEmbed tray 5 s later. The watcher that was there all
+    # along has no host, so it is never told of the item.
+    sleep 5
+    headless_start_tray_host
+    wait_until 20 "the tray icon" tray_icon
+    wait_until 30 "the main page's load" have_result loaded
+    wait_until 10 "the main window" main_window
+    [[ $(tray_host items) == "[]" ]] || fail "the item registered with a watcher that has no host: $(tray_host items)"
+    click_tray_icon 1
+    wait_until 10 "the main window to hide on a tray click" main_hidden
+    click_tray_icon 1
+    wait_until 10 "the main window to come back on the next tray click" main_window
+    quit_from_tray_menu
+    expect_exit 0
     ;;
   *)
     fail "no such scenario"
