@@ -12,9 +12,9 @@ session=${2:-x11} runs=${3:-5}
 
 bash scripts/install-deps.sh profile
 bash bench/gtk/build.sh "$build"
-work=$build/startup-profile
+work=$build/startup-profile/$session
 rm -rf "$work"
 mkdir -p "$work"
 tests/e2e/make-test-ca.sh "$work/tls"
 tests/e2e/with-test-ca.sh "$work/tls/bundle.crt" \
-  bash bench/gtk/startup_profile.sh "$build" "$work/tls" "$work/$session" "$session" "$runs"
+  bash bench/gtk/startup_profile.sh "$build" "$work/tls" "$work/runs" "$session" "$runs"

@@ -63,7 +63,8 @@ def perf_profile(kind, run, script):
         print(f"no samples of the {kind}'s UI thread")
         return
     exec_ms = min(t for comm, pid, tid, t, *_ in samples if pid == ui and comm == UI_THREAD[kind])
-    milestones = sorted((ms, name) for name, ms in run['milestones'].items())
+    # In the order reported where two share a time.
+    milestones = [(ms, name) for name, ms in sorted(run['milestones'].items(), key=lambda item: item[1])]
     # A splash that closed before its first frame was drawn is looked at until it finished or went.
     last = FIRST_PAINT if FIRST_PAINT in run['milestones'] else min(
         (name for name in ('splash-finished', 'splash-gone') if name in run['milestones']),
@@ -95,13 +96,21 @@ def perf_profile(kind, run, script):
     for (sym, dso), ms in functions.most_common(20):
         print(f"    {ms:6.1f} ms  {sym[:90]}  ({dso})")
 
+    # The UI process's other threads by name; the other processes (network, then the web processes in
+    # the order they started: the splash's first) with all their threads.
+    names = {pid: comm for comm, pid, tid, *_ in samples if pid == tid and pid != ui}
+    started = {}
     others = collections.Counter()
     for comm, pid, tid, t, period, *_ in samples:
+        started.setdefault(pid, t)
         if exec_ms <= t <= end and tid != ui:
-            others[('UI process: ' if pid == ui else 'process: ') + comm] += period
+            others[f"UI process thread {comm}" if pid == ui else f"process {pid} {names.get(pid, comm)}"] += period
     print("  CPU time of the other threads and processes meanwhile:")
-    for name, ms in others.most_common(12):
-        print(f"    {ms:6.1f} ms  {name}")
+    processes = sorted((name for name in others if name.startswith('process')),
+                       key=lambda name: started[int(name.split()[1])])
+    threads = sorted((name for name in others if not name.startswith('process')), key=lambda name: -others[name])
+    for name in processes + threads[:8]:
+        print(f"    {others[name]:6.1f} ms  {name}")
 
 
 def main():
