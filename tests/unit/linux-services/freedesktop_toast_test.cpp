@@ -396,6 +396,33 @@ TEST(FreedesktopToastsOnHungServerAtShutdown, AWaitingShowIsAnsweredWhenThePlatf
   EXPECT_FALSE(answered.get());
 }
 
+// As the page's toast command does, the completion holds the notifier: once the platform is gone, the
+// completion holds the last reference to the notification session, and drops it on the session's own
+// D-Bus thread when the stalled Notify times out.
+TEST(FreedesktopToastsOnHungServerAtShutdown, ACompletionHoldingTheLastReferenceEndsTheSessionOnItsOwnThread) {
+  FakeNotificationServer server;
+  ASSERT_TRUE(server.owns_name());
+  server.stall();
+  auto answer = std::make_shared<std::promise<fw::Status>>();
+  auto answered = answer->get_future();
+  {
+    FreedesktopToastPlatform platform{std::chrono::milliseconds(300)};
+    auto made = platform.create_notifier(kAppId);
+    ASSERT_TRUE(made);
+    std::shared_ptr<fw::ToastNotifier> notifier = std::move(made).value();
+    auto xml = platform.create_xml_document();
+    ASSERT_TRUE(xml && xml.value()->load_xml(toast_document("t", "b")));
+    auto toast = platform.create_toast(*xml.value());
+    ASSERT_TRUE(toast);
+    notifier->show(*toast.value(), [notifier, answer](fw::Status status) mutable {
+      notifier.reset();
+      answer->set_value(std::move(status));
+    });
+  }
+  ASSERT_EQ(answered.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_FALSE(answered.get());
+}
+
 // What the server is given is bounded, whatever the page sent; the cut never splits a character.
 struct CutCase {
   const char* name;
@@ -469,10 +496,19 @@ TEST(FreedesktopToastsWithoutServer, ShowFails) {
   EXPECT_FALSE(show_and_wait(*notifier.value(), *toast.value()));
 }
 
-// Run with no session bus at all.
-TEST(FreedesktopToastsWithoutBus, NotifierCannotBeCreated) {
+// Run with no session bus at all. The notifier is made without waiting for the bus; its show says why
+// nothing was shown.
+TEST(FreedesktopToastsWithoutBus, ShowFailsSayingThereIsNoSessionBus) {
   FreedesktopToastPlatform platform;
-  EXPECT_FALSE(platform.create_notifier(kAppId));
+  auto notifier = platform.create_notifier(kAppId);
+  ASSERT_TRUE(notifier);
+  auto xml = platform.create_xml_document();
+  ASSERT_TRUE(xml && xml.value()->load_xml(toast_document("t", "b")));
+  auto toast = platform.create_toast(*xml.value());
+  ASSERT_TRUE(toast);
+  const fw::Status shown = show_and_wait(*notifier.value(), *toast.value());
+  ASSERT_FALSE(shown);
+  EXPECT_NE(shown.error().message.find("no session bus"), std::string::npos) << shown.error().message;
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST(PushNotificationOnHungServer, ThePageIsServedMeanwhileAndTheCallAnswersNull
   probe.pump();
   EXPECT_FALSE(answer->answered);
   auto other = probe.call("main", "keychain_list_accounts", nlohmann::json::object());
-  probe.pump();
+  ASSERT_TRUE(probe.pump_until([&] { return other->answered; }));
   EXPECT_EQ(other->json, "[]");
   EXPECT_FALSE(answer->answered);
 
