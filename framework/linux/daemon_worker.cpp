@@ -44,6 +44,11 @@ struct DaemonWorker::Core {
     bool ended = false;
   };
   using CallPtr = std::shared_ptr<Call>;
+  struct Waiter {
+    GSourcePtr timer;
+    std::function<void()> next;
+  };
+  using WaiterPtr = std::shared_ptr<Waiter>;
 
   Core(std::string watched, OwnerChanged on_owner_changed)
       : name(std::move(watched)),
@@ -61,6 +66,7 @@ struct DaemonWorker::Core {
   std::string owner;
   std::vector<guint> subscription_ids;
   std::list<CallPtr> pending;
+  std::list<WaiterPtr> waiters;  // for the name to have an owner
   bool stopping = false;
 
   static void run(const std::shared_ptr<Core>& core) {
@@ -125,6 +131,40 @@ struct DaemonWorker::Core {
         if (stopping) return;  // a completion released the worker
       }
     }
+    if (!new_owner.empty()) wake_waiters();
+  }
+
+  void wait_for_owner(std::chrono::milliseconds grace, std::function<void()> next) {
+    if (!owner.empty() || stopping) return next();
+    auto waiter = std::make_shared<Waiter>();
+    waiter->next = std::move(next);
+    waiter->timer.reset(g_timeout_source_new(static_cast<guint>(grace.count())));
+    g_source_set_callback(
+        waiter->timer.get(),
+        [](gpointer data) -> gboolean {
+          auto& [core, waited] = *static_cast<std::pair<Core*, WaiterPtr>*>(data);
+          core->wake(waited);
+          return G_SOURCE_REMOVE;
+        },
+        boxed(std::pair<Core*, WaiterPtr>(this, waiter)), unbox<std::pair<Core*, WaiterPtr>>);
+    g_source_attach(waiter->timer.get(), context.get());
+    waiters.push_back(waiter);
+  }
+
+  void wake(const WaiterPtr& waiter) {
+    if (!waiter->next) return;
+    g_source_destroy(waiter->timer.get());
+    waiters.remove(waiter);
+    auto next = std::move(waiter->next);
+    waiter->next = nullptr;
+    guarded(next);
+  }
+
+  void wake_waiters() {
+    while (!waiters.empty()) {
+      const WaiterPtr waiter = waiters.front();  // wake() takes it out of the list
+      wake(waiter);
+    }
   }
 
   // Who answers a call: the daemon (whose owner change ends it), or the bus itself.
@@ -178,6 +218,7 @@ struct DaemonWorker::Core {
       const CallPtr call = pending.front();  // end() takes it out of the list
       end(call, CallEnd::stopped, nullptr, nullptr);
     }
+    wake_waiters();
     g_main_loop_quit(loop.get());
   }
 
@@ -237,6 +278,10 @@ void DaemonWorker::subscribe(const char* interface, const char* member, const ch
 
 void DaemonWorker::call(std::optional<std::chrono::milliseconds> bound, const Start& start, Completion completion) {
   core_->start(bound, start, std::move(completion));
+}
+
+void DaemonWorker::when_owned(std::chrono::milliseconds grace, std::function<void()> next) {
+  core_->wait_for_owner(grace, std::move(next));
 }
 
 void DaemonWorker::refresh_owner(std::chrono::milliseconds bound, std::function<void(bool asked)> done) {

@@ -54,6 +54,8 @@ class DaemonWorker {
   // Starts a call to the current owner; without a bound only an owner change or the stop ends it early.
   // A call started while the name has no owner belongs to the daemon that the bus then starts for it.
   void call(std::optional<std::chrono::milliseconds> bound, const Start& start, Completion completion);
+  // Runs `next` once the name has an owner (at once when it has one), or after `grace` without one.
+  void when_owned(std::chrono::milliseconds grace, std::function<void()> next);
   // Asks the bus for the name's owner, which also brings owner() up to date: the answer comes after
   // every owner change the bus reported before it.
   void refresh_owner(std::chrono::milliseconds bound, std::function<void(bool asked)> done);

@@ -11,6 +11,9 @@ namespace {
 
 constexpr char kSecrets[] = "org.freedesktop.secrets";
 constexpr std::uint32_t kNoAccess = fw::win32_error::no_such_logon_session;
+// How long a reconnection waits for a successor of a keyring that left the bus; short enough that a
+// keyring that is simply gone is still answered as such within a second.
+constexpr std::chrono::milliseconds kReplacementGrace{500};
 
 Reconnect reconnect_after(const GError* error) {
   if (error->domain == G_DBUS_ERROR) {
@@ -115,9 +118,17 @@ void SecretServiceConnection::start(std::optional<std::chrono::milliseconds> bou
 
 void SecretServiceConnection::with_service(std::function<void(const std::optional<KeyringFailure>& failure)> next) {
   if (service_ && !service_lost_) return next(std::nullopt);
+  const bool reconnecting = service_ != nullptr;
   service_.reset();
   service_owner_.clear();
   service_lost_ = false;
+  // A keyring that is being replaced (gnome-keyring-daemon --replace) leaves the bus before its successor
+  // takes the name: connecting in that moment would make the bus start yet another keyring.
+  if (reconnecting) return worker_->when_owned(kReplacementGrace, [this, next] { open(next); });
+  open(next);
+}
+
+void SecretServiceConnection::open(const std::function<void(const std::optional<KeyringFailure>& failure)>& next) {
   worker_->call(
       bound_,
       [](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {

@@ -77,6 +77,7 @@ class SecretServiceConnection {
   KeyringResult<T> run(std::optional<std::chrono::milliseconds> bound, Begin begin, Finish<T> finish);
   // Worker thread: goes on once the service is open (opening it first when needed), or with why not.
   void with_service(std::function<void(const std::optional<KeyringFailure>& failure)> next);
+  void open(const std::function<void(const std::optional<KeyringFailure>& failure)>& next);
   template <class T>
   void start(std::optional<std::chrono::milliseconds> bound, const Begin& begin, const Finish<T>& finish,
              std::function<void(KeyringResult<T>)> done);
