@@ -213,28 +213,24 @@ KeyringResult<std::monostate> SecretServiceConnection::store(const SecretSchema&
       });
 }
 
-KeyringResult<std::monostate> SecretServiceConnection::remove(SecretItem* item) {
+KeyringResult<std::monostate> SecretServiceConnection::on_item(SecretItem* item, ItemBegin begin, ItemFinish finish) {
   return run<std::monostate>(
       bound_,
-      [item](SecretService*, GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
-        secret_item_delete(item, cancellable, callback, data);
+      [item, begin](SecretService*, GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+        begin(item, cancellable, callback, data);
       },
-      [](GObject* source, GAsyncResult* result) {
+      [finish](GObject* source, GAsyncResult* result) {
         GErrorSlot error;
-        return done_or_failure(secret_item_delete_finish(SECRET_ITEM(source), result, error.out()), error);
+        return done_or_failure(finish(SECRET_ITEM(source), result, error.out()), error);
       });
 }
 
+KeyringResult<std::monostate> SecretServiceConnection::remove(SecretItem* item) {
+  return on_item(item, secret_item_delete, secret_item_delete_finish);
+}
+
 KeyringResult<std::monostate> SecretServiceConnection::load_secret(SecretItem* item) {
-  return run<std::monostate>(
-      bound_,
-      [item](SecretService*, GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
-        secret_item_load_secret(item, cancellable, callback, data);
-      },
-      [](GObject* source, GAsyncResult* result) {
-        GErrorSlot error;
-        return done_or_failure(secret_item_load_secret_finish(SECRET_ITEM(source), result, error.out()), error);
-      });
+  return on_item(item, secret_item_load_secret, secret_item_load_secret_finish);
 }
 
 // Asked after every owner change the bus reported before: a daemon that left, or another one in its

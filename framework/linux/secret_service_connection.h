@@ -72,7 +72,11 @@ class SecretServiceConnection {
   template <class T>
   using Finish = std::function<KeyringResult<T>(GObject* source, GAsyncResult* result)>;
 
+  using ItemBegin = void (*)(SecretItem*, GCancellable*, GAsyncReadyCallback, gpointer);
+  using ItemFinish = gboolean (*)(SecretItem*, GAsyncResult*, GError**);
+
   DaemonWorker& worker();
+  KeyringResult<std::monostate> on_item(SecretItem* item, ItemBegin begin, ItemFinish finish);
   template <class T>
   KeyringResult<T> run(std::optional<std::chrono::milliseconds> bound, Begin begin, Finish<T> finish);
   // Worker thread: goes on once the service is open (opening it first when needed), or with why not.

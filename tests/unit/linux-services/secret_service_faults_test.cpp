@@ -9,14 +9,10 @@
 #include <iostream>
 #include <optional>
 
-#include "corvanta/config/app_context.h"
-#include "corvanta/config/build_settings.h"
-#include "corvanta/inproc/inproc_platform.h"
 #include "corvanta/inproc/memory_toast_platform.h"
 #include "corvanta/linux/secret_service_credential_store.h"
 #include "fake_secret_service.h"
-#include "shell/main_window.h"
-#include "shell/start.h"
+#include "inproc_shell.h"
 
 namespace corvanta::linux_platform {
 namespace {
@@ -32,13 +28,7 @@ class KeyringFaults : public ::testing::Test {
  protected:
   void start(std::chrono::milliseconds bound = SecretServiceCredentialStore::kDefaultBound) {
     store.emplace("com.corvanta.desktop", bound);
-    app.emplace(shell::build_application(shell::Platforms{platform, *store, toasts},
-                                         [] { return config::build_app_context(); }));
-    app->start(shell::handle_run_event);
-    const std::string page = "https://" + std::string(config::build::kWebHost) + "/";
-    probe.page_load("main", fw::PageLoadKind::Started, page);
-    probe.page_load("main", fw::PageLoadKind::Finished, page);
-    probe.pump();
+    testing_shell::start_shell(app, platform, *store, toasts);
   }
 
   std::shared_ptr<inproc::PageAnswer> call(const std::string& command, nlohmann::json args) {
