@@ -69,7 +69,10 @@ struct DaemonWorker::Core {
   std::list<WaiterPtr> waiters;  // for the name to have an owner
   bool stopping = false;
 
+  static thread_local Core* running_here;
+
   static void run(const std::shared_ptr<Core>& core) {
+    running_here = core.get();
     g_main_context_push_thread_default(core->context.get());
     core->connect();
     g_main_loop_run(core->loop.get());
@@ -222,6 +225,13 @@ struct DaemonWorker::Core {
     g_main_loop_quit(loop.get());
   }
 
+  void lift_bounds() {
+    for (const auto& call : pending) {
+      if (call->timer) g_source_destroy(call->timer.get());
+      call->timer.reset();
+    }
+  }
+
   void attach_idle(std::function<void()> task) {
     GSourcePtr source(g_idle_source_new());
     g_source_set_callback(
@@ -234,6 +244,8 @@ struct DaemonWorker::Core {
     g_source_attach(source.get(), context.get());
   }
 };
+
+thread_local DaemonWorker::Core* DaemonWorker::Core::running_here = nullptr;
 
 DaemonWorker::DaemonWorker(std::string name, OwnerChanged owner_changed)
     : core_(std::make_shared<Core>(std::move(name), std::move(owner_changed))),
@@ -278,6 +290,10 @@ void DaemonWorker::subscribe(const char* interface, const char* member, const ch
 
 void DaemonWorker::call(std::optional<std::chrono::milliseconds> bound, const Start& start, Completion completion) {
   core_->start(bound, start, std::move(completion));
+}
+
+void DaemonWorker::lift_bounds_here() {
+  if (Core::running_here != nullptr) Core::running_here->lift_bounds();
 }
 
 void DaemonWorker::when_owned(std::chrono::milliseconds grace, std::function<void()> next) {

@@ -54,6 +54,9 @@ class DaemonWorker {
   // Starts a call to the current owner; without a bound only an owner change or the stop ends it early.
   // A call started while the name has no owner belongs to the daemon that the bus then starts for it.
   void call(std::optional<std::chrono::milliseconds> bound, const Start& start, Completion completion);
+  // Called on a worker's thread: its pending calls wait without their bound from now on (the daemon is
+  // showing a prompt, which a person may take their time to answer). Nothing on another thread.
+  static void lift_bounds_here();
   // Runs `next` once the name has an owner (at once when it has one), or after `grace` without one.
   void when_owned(std::chrono::milliseconds grace, std::function<void()> next);
   // Asks the bus for the name's owner, which also brings owner() up to date: the answer comes after

@@ -2,6 +2,8 @@
 
 #include <libsecret/secret.h>
 
+#include "daemon_worker.h"
+
 namespace corvanta::linux_platform {
 namespace {
 
@@ -28,8 +30,11 @@ void on_prompt_performed(GObject* source, GAsyncResult* result, gpointer data) {
   g_object_unref(task);
 }
 
+// A call that raised a prompt waits for the person (or for its keyring to leave the bus), not for the
+// bound of a daemon that does not answer.
 void prompt_async(SecretService* self, SecretPrompt* prompt, const GVariantType* return_type,
                   GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+  DaemonWorker::lift_bounds_here();
   GTask* task = g_task_new(self, cancellable, callback, data);
   g_task_set_source_tag(task, reinterpret_cast<gpointer>(prompt_async));
   secret_prompt_perform(prompt, nullptr, return_type, cancellable, on_prompt_performed, task);

@@ -1,4 +1,5 @@
-// libsecret's service with prompts that always end: with the prompt's result, or with an error.
+// libsecret's service with prompts that always end: with the prompt's result, or with an error. Prompts
+// run on a daemon worker's thread, whose calls then wait for the person without their bound.
 //
 // libsecret's own prompt completion (secret_service_real_prompt_async, libsecret 0.20.5) hands
 // g_task_return_error() a NULL error when secret_prompt_perform_finish() gives no result and no error,

@@ -180,7 +180,7 @@ KeyringResult<GObjectPtr<SecretCollection>> SecretServiceConnection::default_col
 
 KeyringResult<std::monostate> SecretServiceConnection::unlock(const std::vector<GObject*>& locked) {
   return run<std::monostate>(
-      std::nullopt,
+      bound_,
       [&locked](SecretService* service, GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
         GListPtr objects;
         for (auto it = locked.rbegin(); it != locked.rend(); ++it) objects.reset(g_list_prepend(objects.release(), *it));

@@ -1,8 +1,8 @@
 // The store's own connection to the Secret Service. libsecret's asynchronous calls run on a daemon
 // worker of the connection's (its own thread and main context); each call of this class waits for its
 // call's end on the calling thread, which must not be that worker's. No call waits forever: one ends
-// when the daemon that is to answer leaves the bus or is replaced, and all but an unlock (whose prompt a
-// person may be typing into) end after a bound.
+// when the daemon that is to answer leaves the bus or is replaced, or after a bound; once the daemon
+// shows a prompt (which a person may be typing into), only the daemon leaving ends the call.
 #pragma once
 
 #include <libsecret/secret.h>
@@ -41,8 +41,8 @@ using ItemList = std::vector<GObjectPtr<SecretItem>>;
 
 class SecretServiceConnection {
  public:
-  // `bound`: how long a call other than an unlock may wait for the daemon. Nothing starts before the
-  // first call.
+  // `bound`: how long a call may wait for a daemon that shows no prompt. Nothing starts before the first
+  // call.
   explicit SecretServiceConnection(std::chrono::milliseconds bound);
   ~SecretServiceConnection();
   SecretServiceConnection(const SecretServiceConnection&) = delete;

@@ -7,15 +7,17 @@ keyring: plain sessions, searches, secrets, items created, replaced and deleted,
 prompts. It never exits on its own: killing it is a keyring that vanishes; starting another one with
 --replace takes the name while this one stays, with whatever it left unanswered.
 
-usage: fake_secret_service.py [--locked] [--prompt accept|dismiss|hang] [--hang METHOD]... [--replace]
-                              [--log FILE]
+usage: fake_secret_service.py [--locked] [--prompt-for-create] [--prompt accept|dismiss|hang]
+                              [--hang METHOD]... [--replace] [--log FILE]
   --locked         the collection starts locked: its items are found as locked, none can be created
+  --prompt-for-create
+                   a new item is created only through a prompt (as some keyrings ask before a write)
   --prompt MODE    what an unlock prompt does once shown: accept (unlocks; the default), dismiss (the
                    person closed it), hang (stays open for good, as a prompt nobody answers)
   --hang METHOD    never answers calls of METHOD (e.g. SearchItems, CreateItem, OpenSession)
   --replace        takes the name from the keyring that has it
   --log FILE       appends one line per event: "owned", "lost", "call METHOD", "prompt" (a prompt was
-                   shown), "completed dismissed|unlocked"
+                   shown), "completed dismissed|unlocked|created"
 Prints "ready" on standard output once it owns the name; exits 1 when the name is taken and --replace
 was not given.
 """
@@ -95,6 +97,7 @@ class Keyring:
         self.items = {}  # path -> {'attributes', 'label', 'secret', 'content_type', 'modified', 'registration'}
         self.next_id = 1
         self.held = []  # invocations left unanswered, kept so that their callers wait
+        self.creations = {}  # prompt path -> the CreateItem arguments it waits to carry out
         self.log_file = open(options.log, 'a', buffering=1) if options.log else None
         self.register(ROOT, SERVICE_IFACE)
         self.register(COLLECTION, COLLECTION_IFACE)
@@ -180,6 +183,14 @@ class Keyring:
     def collection_CreateItem(self, path, properties, secret, replace):
         if self.locked:
             raise KeyringError('org.freedesktop.Secret.Error.IsLocked', 'Cannot create an item in a locked collection')
+        if self.options.prompt_for_create:
+            prompt = self.new_path('prompt')
+            self.register(prompt, PROMPT_IFACE)
+            self.creations[prompt] = (properties, secret, replace)
+            return GLib.Variant('(oo)', ('/', prompt))
+        return GLib.Variant('(oo)', (self.create(properties, secret, replace), '/'))
+
+    def create(self, properties, secret, replace):
         attributes = dict(properties.get(ITEM_IFACE + '.Attributes', {}))
         label = properties.get(ITEM_IFACE + '.Label', '')
         same = [p for p in self.matching(attributes) if len(self.items[p]['attributes']) == len(attributes)]
@@ -188,7 +199,7 @@ class Keyring:
             self.items[item_path] = {'registration': self.register(item_path, ITEM_IFACE)}
         self.items[item_path].update(attributes=attributes, label=label, secret=bytes(secret[2]),
                                      content_type=secret[3], modified=int(time.time()))
-        return GLib.Variant('(oo)', (item_path, '/'))
+        return item_path
 
     def collection_SearchItems(self, path, attributes):
         return GLib.Variant('(ao)', (self.matching(attributes),))
@@ -218,12 +229,16 @@ class Keyring:
         return GLib.Variant('()', ())
 
     def complete(self, path, dismissed):
-        unlocked = [] if dismissed else [COLLECTION]
-        if not dismissed:
-            self.locked = False
-        self.log('completed ' + ('dismissed' if dismissed else 'unlocked'))
-        self.bus.emit_signal(None, path, PROMPT_IFACE, 'Completed',
-                             GLib.Variant('(bv)', (dismissed, GLib.Variant('ao', unlocked))))
+        if path in self.creations:
+            creation = self.creations.pop(path)
+            result = GLib.Variant('o', '/' if dismissed else self.create(*creation))
+            self.log('completed ' + ('dismissed' if dismissed else 'created'))
+        else:
+            if not dismissed:
+                self.locked = False
+            result = GLib.Variant('ao', [] if dismissed else [COLLECTION])
+            self.log('completed ' + ('dismissed' if dismissed else 'unlocked'))
+        self.bus.emit_signal(None, path, PROMPT_IFACE, 'Completed', GLib.Variant('(bv)', (dismissed, result)))
         return GLib.SOURCE_REMOVE
 
     # Session
@@ -241,6 +256,7 @@ class KeyringError(Exception):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--locked', action='store_true')
+    parser.add_argument('--prompt-for-create', action='store_true')
     parser.add_argument('--prompt', choices=['accept', 'dismiss', 'hang'], default='accept')
     parser.add_argument('--hang', action='append', default=[])
     parser.add_argument('--replace', action='store_true')

@@ -116,6 +116,21 @@ TEST_F(KeyringFaults, ADismissedUnlockPromptIsOneRejectionAndNoSecondPrompt) {
   EXPECT_EQ(keyring.count("completed dismissed"), 1);
 }
 
+// The bound is for a keyring that does not answer, not for a person answering its prompt: the call
+// waits past the bound (some seconds of the person's, here), and ends only when its keyring leaves.
+TEST_F(KeyringFaults, APromptIsNotCutShortByTheBound) {
+  FakeSecretService keyring({"--prompt-for-create", "--prompt", "hang"});
+  ASSERT_TRUE(keyring.ready());
+  start(std::chrono::milliseconds(200));
+  auto saved = call("keychain_save_credential", kAda);
+  ASSERT_TRUE(keyring.wait_for("prompt"));
+  EXPECT_FALSE(probe.pump_until([&] { return saved->answered; }, std::chrono::seconds(2)));
+
+  keyring.vanish();
+  ASSERT_TRUE(answered(saved));
+  EXPECT_EQ(saved->json, kNoAccess);
+}
+
 // As `gnome-keyring-daemon --replace --unlock` while the old daemon's prompt is open: the old daemon
 // stays on the bus, its prompt unanswered; the call goes on with the new one.
 TEST_F(KeyringFaults, AKeyringReplacedDuringAnUnlockServesTheCallOnTheNewDaemon) {

@@ -34,8 +34,9 @@ constexpr std::uint32_t code_for(Domain domain, int gerror_code) {
 
 class SecretServiceCredentialStore final : public fw::CredentialStore {
  public:
-  // How long a call waits for a keyring that does not answer: D-Bus's own default. An unlock prompt is
-  // not cut short by it; only the keyring leaving the bus, or being replaced, ends that.
+  // How long a call waits for a keyring that does not answer: D-Bus's own default. A prompt the keyring
+  // shows (unlock, or one it raises for a write) is not cut short by it; only the keyring leaving the
+  // bus, or being replaced, ends that.
   static constexpr std::chrono::milliseconds kDefaultBound{25'000};
 
   // `schema_name`: the items' schema, normally the application identifier "com.corvanta.desktop".
