@@ -7,6 +7,7 @@ GET /               the scenario's page, PAGES_DIR/SCENARIO.html, after DELAY_SE
 GET /NAME.html      PAGES_DIR/NAME.html
 GET /chat-*         PAGES_DIR/chat.html (the path a notification's chat action opens)
 POST /report/NAME   writes the request body to RESULTS_DIR/NAME.json (what the page saw)
+GET /report/NAME    RESULTS_DIR/NAME.json, or 404 while there is none (a page waiting for its script's step)
 """
 import http.server
 import os
@@ -22,6 +23,10 @@ delay = float(sys.argv[7]) if len(sys.argv) > 7 else 0.0
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         path = self.path.split('?')[0]
+        report = re.fullmatch(r'/report/([a-z-]+)', path)
+        if report:
+            self.send_file(os.path.join(results, report.group(1) + '.json'), 'application/json')
+            return
         if path == '/':
             time.sleep(delay)
             name = scenario
@@ -32,14 +37,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             self.send_error(404)
             return
-        file = os.path.join(pages, name + '.html')
+        self.send_file(os.path.join(pages, name + '.html'), 'text/html; charset=utf-8')
+
+    def send_file(self, file, content_type):
         if not os.path.isfile(file):
             self.send_error(404)
             return
         with open(file, 'rb') as f:
             body = f.read()
         self.send_response(200)
-        self.send_header('Content-Type', 'text/html; charset=utf-8')
+        self.send_header('Content-Type', content_type)
         self.send_header('Content-Length', str(len(body)))
         self.send_header('Cache-Control', 'no-store')
         self.end_headers()
