@@ -12,7 +12,9 @@ namespace corvanta::linux_platform {
 fw::Status launch_default_handler(const std::string& url);
 
 // Sends org.freedesktop.Notifications.Notify on the session bus without waiting for the server; title
-// and body are cut to the notification text bound.
-fw::Status send_desktop_notification(const std::string& app_name, const std::string& title, const std::string& body);
+// and body are cut to the notification text bound. A non-empty `desktop_entry` goes with it as the
+// `desktop-entry` hint, by which servers show the program's icon and name.
+fw::Status send_desktop_notification(const std::string& app_name, const std::string& desktop_entry,
+                                     const std::string& title, const std::string& body);
 
 }  // namespace corvanta::linux_platform

@@ -110,6 +110,21 @@ TEST_F(FreedesktopToasts, ShowSendsAppIdSummaryBodyAndTheDefaultAction) {
   EXPECT_EQ(received[0].hints["desktop-entry"], "'com.corvanta.desktop'");
 }
 
+TEST_F(FreedesktopToasts, PluginNotificationsNameTheDesktopEntryOnceTheProgramHasOne) {
+  ASSERT_TRUE(send_desktop_notification("Corvanta", "", "unnamed", "body"));
+  ASSERT_TRUE(send_desktop_notification("Corvanta", kAppId, "named", "body"));
+  for (int i = 0; i < 1000 && server.received().size() < 2; ++i) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  auto received = server.received();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].app_name, "Corvanta");
+  EXPECT_FALSE(received[0].hints.contains("desktop-entry"));
+  EXPECT_EQ(received[1].hints["desktop-entry"], "'com.corvanta.desktop'");
+}
+
 TEST_F(FreedesktopToasts, EmptyTitleStillRaisesTheToast) {
   ASSERT_TRUE(raise("a", toast_document("", "message")));
   ASSERT_EQ(server.received().size(), 1u);
@@ -443,7 +458,7 @@ TEST_P(NotificationTextCut, ToastSummaryAndBody) {
 }
 
 TEST_P(NotificationTextCut, PluginNotificationTitleAndBody) {
-  ASSERT_TRUE(send_desktop_notification("Corvanta", GetParam().text, GetParam().text));
+  ASSERT_TRUE(send_desktop_notification("Corvanta", "", GetParam().text, GetParam().text));
   const auto received = wait_for_notification();
   EXPECT_TRUE(received.summary == GetParam().sent) << received.summary.size();
   EXPECT_TRUE(received.body == GetParam().sent) << received.body.size();
