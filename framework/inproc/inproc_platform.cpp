@@ -20,6 +20,7 @@ class InprocWindow final : public fw::NativeWindow {
   void show() override {
     log("show");
     record_->visible = true;
+    if (record_->recovery.window_shown()) log("reload");
   }
   void hide() override {
     log("hide");
@@ -49,8 +50,11 @@ class InprocWindow final : public fw::NativeWindow {
     record_->dragging = true;
   }
   void eval(const std::string& script) override {
-    log("eval");
-    record_->scripts.push_back(script);
+    switch (record_->recovery.hand_over(script)) {
+      case fw::WebProcessRecovery::ScriptFate::RunNow: record_->evaluated(script); break;
+      case fw::WebProcessRecovery::ScriptFate::Held: break;
+      case fw::WebProcessRecovery::ScriptFate::HeldForReload: log("reload"); break;
+    }
   }
   std::string url() const override { return record_->url; }
 

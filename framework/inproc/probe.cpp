@@ -59,7 +59,22 @@ void Probe::page_load(const std::string& label, fw::PageLoadKind kind, const std
   auto record = window(label);
   if (!record || !record->alive) return;
   if (kind == fw::PageLoadKind::Started) record->url = url;
-  if (record->events.page_load) record->events.page_load(kind, url);
+  const fw::PageLoadEvent event{kind, url, record->recovery.load_cause()};
+  std::vector<std::string> held;
+  if (kind == fw::PageLoadKind::Finished) held = record->recovery.load_finished();
+  if (record->events.page_load) record->events.page_load(event);
+  for (auto& script : held) record->evaluated(std::move(script));
+}
+
+void Probe::end_web_process(const std::string& label) {
+  auto record = window(label);
+  if (!record || !record->alive) return;
+  fw::WebProcessRecovery::Clock::time_point now;
+  {
+    std::lock_guard lock(platform_.mutex_);
+    now += std::chrono::duration_cast<fw::WebProcessRecovery::Clock::duration>(platform_.now_);
+  }
+  if (record->recovery.web_process_ended(now)) record->operations.emplace_back("reload");
 }
 
 bool Probe::request_close(const std::string& label) {

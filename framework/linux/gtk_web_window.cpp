@@ -127,16 +127,20 @@ void GtkWebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, g
       window.page_.committed(committed ? committed : "");
       window.bridge_.page_replaced();
     }
-    if (!window.events_.page_load) return;
     const char* uri = webkit_web_view_get_uri(view);
     if (event == WEBKIT_LOAD_STARTED) {
       window.failed_uri_.clear();
-      window.events_.page_load(fw::PageLoadKind::Started, uri ? uri : "");
+      if (window.events_.page_load) {
+        window.events_.page_load({fw::PageLoadKind::Started, uri ? uri : "", window.recovery_.load_cause()});
+      }
     }
     if (event == WEBKIT_LOAD_FINISHED) {
       const std::string finished = window.failed_uri_.empty() ? std::string(uri ? uri : "") : window.failed_uri_;
       window.failed_uri_.clear();
-      window.events_.page_load(fw::PageLoadKind::Finished, finished);
+      const fw::PageLoadCause cause = window.recovery_.load_cause();
+      const auto held = window.recovery_.load_finished();
+      if (window.events_.page_load) window.events_.page_load({fw::PageLoadKind::Finished, finished, cause});
+      for (const auto& script : held) window.evaluate(script);
     }
   });
 }
@@ -162,22 +166,25 @@ void GtkWebWindow::on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer sel
   });
 }
 
-// The page comes back in a new web process; its finished load runs the page-load hook as any load does.
-void GtkWebWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+// The page comes back in a new web process, its load reported as a restart.
+void GtkWebWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                              gpointer self) noexcept {
   guarded("web process end", [&] {
     auto& window = *static_cast<GtkWebWindow*>(self);
-    const std::string& uri = window.page_.uri().empty() ? window.first_url_ : window.page_.uri();
-    if (!window.restarts_.reload_after_death(WebProcessRestarts::Clock::now())) {
+    if (!window.recovery_.web_process_ended(fw::WebProcessRecovery::Clock::now())) {
       std::cerr << "web view \"" << window.label_ << "\": its web process " << termination_text(reason) << ", "
-                << WebProcessRestarts::kDeathsToGiveUp << " times within a minute; not reloading it again"
+                << fw::WebProcessRecovery::kDeathsToGiveUp << " times within a minute; not reloading it again"
                 << std::endl;
       return;
     }
-    std::cerr << "web view \"" << window.label_ << "\": its web process " << termination_text(reason)
-              << "; reloading " << uri << std::endl;
-    webkit_web_view_load_uri(view, uri.c_str());
+    window.reload_page(std::string("its web process ") + termination_text(reason));
   });
+}
+
+void GtkWebWindow::reload_page(const std::string& why) {
+  const std::string& uri = page_.uri().empty() ? first_url_ : page_.uri();
+  std::cerr << "web view \"" << label_ << "\": " << why << "; reloading " << uri << std::endl;
+  webkit_web_view_load_uri(view_, uri.c_str());
 }
 
 gboolean GtkWebWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) noexcept {
@@ -208,7 +215,10 @@ void GtkWebWindow::unminimize() {
   gtk_window_deiconify(gtk_window());
 }
 
-void GtkWebWindow::show() { gtk_widget_show(window_.get()); }
+void GtkWebWindow::show() {
+  gtk_widget_show(window_.get());
+  if (recovery_.window_shown()) reload_page("shown after its web process ended");
+}
 
 void GtkWebWindow::hide() {
   focus_when_restored_ = false;
@@ -246,7 +256,18 @@ void GtkWebWindow::start_dragging() {
                              static_cast<gint>(last_press_.y_root), last_press_.time);
 }
 
+// While the view has no page, a script would be lost; it runs once the reload has finished.
 void GtkWebWindow::eval(const std::string& script) {
+  switch (recovery_.hand_over(script)) {
+    case fw::WebProcessRecovery::ScriptFate::RunNow: evaluate(script); break;
+    case fw::WebProcessRecovery::ScriptFate::Held: break;
+    case fw::WebProcessRecovery::ScriptFate::HeldForReload:
+      reload_page("a script came for it after its web process ended");
+      break;
+  }
+}
+
+void GtkWebWindow::evaluate(const std::string& script) {
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
 }

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "corvanta/framework/platform.h"
+#include "corvanta/framework/web_process_recovery.h"
 #include "gtk_ipc_bridge.h"
 #include "gtk_owners.h"
 #include "gtk_page_origin.h"
-#include "web_process_restarts.h"
 
 namespace corvanta::linux_platform {
 
@@ -48,6 +48,8 @@ class GtkWebWindow final : public fw::NativeWindow {
   };
 
   void apply_entry(const fw::WindowSetup& setup);
+  void evaluate(const std::string& script);
+  void reload_page(const std::string& why);
   bool minimized() const;
   void present();
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept;
@@ -68,7 +70,7 @@ class GtkWebWindow final : public fw::NativeWindow {
   Press last_press_;
   std::string failed_uri_;  // the navigation that failed, which the view itself may no longer name
   CommittedPage page_;
-  WebProcessRestarts restarts_;
+  fw::WebProcessRecovery recovery_;
   // The window manager restores a minimized window after unminimize() returns; a focus request made
   // meanwhile is carried out once it has.
   bool restore_requested_ = false;

@@ -47,10 +47,10 @@ Status create_window(AppState& app, const config::WindowEntry& entry) {
     (void)window->close();
     return false;
   };
-  setup.events.page_load = [weak_app, weak_webview](PageLoadKind kind, const std::string& url) {
+  setup.events.page_load = [weak_app, weak_webview](const PageLoadEvent& event) {
     auto app = weak_app.lock();
     auto webview = weak_webview.lock();
-    if (app && webview && app->page_load) app->page_load(*webview, PageLoadEvent{kind, url});
+    if (app && webview && app->page_load) app->page_load(*webview, event);
   };
   setup.events.ipc = [weak_app, weak_webview](IpcMessage message) {
     auto app = weak_app.lock();

@@ -38,11 +38,15 @@ void handle_page_load(fw::WebView& webview, const fw::PageLoadEvent& event) {
   const fw::AppHandle app = webview.app();
   (void)webview.eval(globals_script(config::build::kTargetOs, app.package_info().version));
   if (auto splash = app.get_window(kSplashLabel)) (void)splash->close();
-  if (auto main = webview.window()) {
-    (void)main->show();
-    (void)main->set_focus();
+  // A page that only came back after its web process ended leaves the window as the person left it: a
+  // window in the tray stays there, and the focus stays where the person's work is.
+  if (event.cause == fw::PageLoadCause::Navigation) {
+    if (auto main = webview.window()) {
+      (void)main->show();
+      (void)main->set_focus();
+    }
+    store_main_visibility(app, true);
   }
-  store_main_visibility(app, true);
   for (auto script : ordered_page_scripts()) (void)webview.eval(std::string(script));
 }
 

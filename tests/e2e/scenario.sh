@@ -53,6 +53,7 @@ splash_window() {
 }
 no_splash() { ! splash_window; }
 web_processes() { ps --ppid "$program" -o pid=,comm= | awk '$2 ~ /^WebKitWebProces/ {print $1}'; }
+one_web_process() { [[ $(web_processes | wc -l) == 1 ]]; }
 main_hidden() { ! main_window; }
 # Not blank: the picture has more than one colour.
 not_blank() { [[ $(convert "$1" -format '%[fx:standard_deviation > 0.02]' info:) == 1 ]]; }
@@ -176,7 +177,7 @@ case $scenario in
     result_is greeted "$greeted"
     wait_until 10 "the splash window to close" no_splash
     # With the splash gone, the main view's web process is the program's only one.
-    wait_until 10 "a single web process" test "$(web_processes | wc -l)" -eq 1
+    wait_until 10 "a single web process" one_web_process
     rm "$results/greeted.json"
     kill -KILL "$(web_processes)"
     wait_until 30 "the page's greeting after its web process died" have_result greeted
@@ -186,6 +187,66 @@ case $scenario in
     dunstctl action 0
     wait_until 20 "the chat page" have_result chat
     result_is chat '{"path": "/chat-42"}'
+    ;;
+  web-process-hidden)
+    # The main window is in the tray while its web process dies: it stays there, and the person who
+    # brings it back (tray click, notification click) finds the page working, also after the program
+    # gave up reloading it.
+    greeting='{"resolved": "Hello, Ada! This greeting comes from the native side."}'
+    reloads() { grep -c '^web view "main": its web process crashed; reloading ' "$work/corvanta.log" || true; }
+    give_ups() { grep -c '^web view "main": its web process crashed, 3 times within a minute' "$work/corvanta.log" || true; }
+    to_tray() {
+      "$build/send-close-request" "$(main_window)"
+      wait_until 10 "the main window to hide on a close request" main_hidden
+    }
+    click_tray() { xdotool mousemove --window "$(tray_icon)" 4 4 click 1; }
+    # Kills the main view's web process and waits until its page greeted again, unseen, or the program
+    # gave up reloading it.
+    kill_main_view() {
+      local give_ups_before
+      give_ups_before=$(give_ups)
+      back_or_given_up() { have_result greeted || [[ $(give_ups) -gt $give_ups_before ]]; }
+      rm -f "$results/greeted.json" "$results/loaded.json"
+      kill -KILL $(web_processes)
+      wait_until 30 "the page back or given up after its web process died" back_or_given_up
+      main_hidden || fail "the main window came up when its web process died"
+      [[ $(give_ups) -gt $give_ups_before ]] || result_is loaded '{"visibility": "hidden"}'
+    }
+    wait_until 30 "the page's first greeting" have_result greeted
+    wait_until 10 "the splash window to close" no_splash
+    wait_until 10 "a single web process" one_web_process
+    wait_until 20 "the tray icon" tray_icon
+
+    to_tray
+    kill_main_view
+    result_is greeted "$greeting"
+    rm -f "$results/shown.json"
+    click_tray
+    wait_until 10 "the main window on a tray click" main_window
+    wait_until 10 "the page's greeting once shown" have_result shown
+    result_is shown "$greeting"
+
+    to_tray
+    until [[ $(give_ups) == 1 ]]; do kill_main_view; done
+    rm -f "$results/greeted.json"
+    click_tray
+    wait_until 10 "the main window on a tray click after giving up" main_window
+    wait_until 30 "the page's greeting after giving up" have_result greeted
+    result_is greeted "$greeting"
+
+    # The tray click counted deaths afresh: two more reload, the third gives up; then a click on a
+    # notification the page raised earlier brings the window and the page back and opens the chat.
+    to_tray
+    before=$(reloads)
+    kill_main_view
+    kill_main_view
+    kill_main_view
+    [[ $(reloads) == $((before + 2)) ]] || fail "expected 2 reloads after the tray click, saw $(($(reloads) - before))"
+    [[ $(give_ups) == 2 ]] || fail "the program did not give up again"
+    dunstctl action 0
+    wait_until 30 "the chat page after giving up" have_result chat
+    result_is chat '{"path": "/chat-42"}'
+    main_window >/dev/null || fail "the notification click did not bring the main window back"
     ;;
   wayland)
     shown_on_wayland() { python3 "$here/wayland_toplevel_shown.py" "$work/corvanta.log" "$1"; }

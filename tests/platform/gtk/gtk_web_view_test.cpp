@@ -61,8 +61,10 @@ class GtkWebViewTest : public ::testing::Test {
     setup.assets = assets_.get();
     setup.start_scripts = {page_api_script()};
     setup.start_scripts.insert(setup.start_scripts.end(), later_scripts.begin(), later_scripts.end());
-    setup.events.page_load = [this](fw::PageLoadKind kind, const std::string& url) {
-      if (kind == fw::PageLoadKind::Finished) finished_.push_back(url);
+    setup.events.page_load = [this](const fw::PageLoadEvent& event) {
+      if (event.kind != fw::PageLoadKind::Finished) return;
+      finished_.push_back(event.url);
+      causes_.push_back(event.cause);
     };
     setup.events.ipc = [this](fw::IpcMessage message) { calls_.push_back(std::move(message)); };
     auto native = platform_->create_window(std::move(setup));
@@ -83,6 +85,7 @@ class GtkWebViewTest : public ::testing::Test {
   config::WindowEntry entry_;
   std::unique_ptr<GtkWebWindow> window_;
   std::vector<std::string> finished_;
+  std::vector<fw::PageLoadCause> causes_;  // of each Finished
   std::deque<fw::IpcMessage> calls_;
 };
 
@@ -282,6 +285,7 @@ TEST_F(GtkWebViewTest, AViewWhoseWebProcessDiesReloadsItsPageAndGivesUpOnTheThir
     webkit_web_view_terminate_web_process(window_->web_view());
     ASSERT_TRUE(pump_until([&] { return finished_.size() > before; })) << "death " << death;
     EXPECT_EQ(finished_.back(), page);
+    EXPECT_EQ(causes_.back(), fw::PageLoadCause::WebProcessRestart);
     EXPECT_EQ(run_page_function(window_->web_view(), "return document.title;"), R"("Launching Velmo")");
   }
   const auto before = finished_.size();
@@ -291,6 +295,7 @@ TEST_F(GtkWebViewTest, AViewWhoseWebProcessDiesReloadsItsPageAndGivesUpOnTheThir
   load("about:blank");
   EXPECT_EQ(std::vector<std::string>(finished_.begin() + static_cast<long>(before), finished_.end()),
             std::vector<std::string>{"about:blank"});
+  EXPECT_EQ(causes_.back(), fw::PageLoadCause::Navigation);
   // The view's own lines, among whatever else the web processes wrote.
   std::istringstream said(::testing::internal::GetCapturedStderr());
   std::vector<std::string> lines;

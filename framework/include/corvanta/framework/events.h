@@ -14,9 +14,14 @@ struct RunEvent {
 
 enum class PageLoadKind { Started, Finished };
 
+// Why a page loads: a navigation (by the page, the person or the program), or the web view loading its
+// page again by itself because its web process ended.
+enum class PageLoadCause { Navigation, WebProcessRestart };
+
 struct PageLoadEvent {
   PageLoadKind kind;
   std::string url;
+  PageLoadCause cause = PageLoadCause::Navigation;
 };
 
 // A window event; a close request may be refused with prevent_close() while the listener runs.

@@ -50,8 +50,9 @@ struct NativeWindowEvents {
   // the close was refused. When it returns false the framework deletes the NativeWindow itself (posted),
   // so the platform never destroys a window on its own: deleting the NativeWindow destroys it.
   std::function<bool()> close_requested;
-  // Exactly one Finished per navigation, failed navigations included.
-  std::function<void(PageLoadKind, const std::string& url)> page_load;
+  // Exactly one Finished per navigation, failed navigations included, and per reload after the web
+  // process ended (cause WebProcessRestart).
+  std::function<void(const PageLoadEvent&)> page_load;
   // A page's call. `reply` is called at most once, on the UI thread, possibly after ipc() returned;
   // a dropped call is never answered.
   std::function<void(IpcMessage)> ipc;
@@ -70,6 +71,10 @@ struct WindowSetup {
 };
 
 // A window and its web view. UI thread only.
+// When the web view's web process ends, the window brings its page back by itself as WebProcessRecovery
+// says (web_process_recovery.h): it loads the last committed address again (the first address when
+// nothing was committed), eval() holds scripts until that load has finished and runs them after its
+// Finished has been reported, and after giving up show() and eval() load the page again.
 class NativeWindow {
  public:
   virtual ~NativeWindow() = default;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "corvanta/framework/platform.h"
+#include "corvanta/framework/web_process_recovery.h"
 
 namespace corvanta::inproc {
 
@@ -33,11 +34,17 @@ struct WindowRecord {
   std::string url;
   std::string app_id;
   std::string app_name;
-  std::vector<std::string> operations;  // "show", "set_focus", "unminimize", "hide", "eval", ...
+  std::vector<std::string> operations;  // "show", "set_focus", "unminimize", "hide", "eval", "reload", ...
   std::vector<std::string> scripts;     // evaluated scripts, in order
   std::vector<std::string> start_scripts;
   const fw::IconImage* icon = nullptr;
   fw::NativeWindowEvents events;
+  fw::WebProcessRecovery recovery;  // the web view's process ends only through Probe::end_web_process
+
+  void evaluated(std::string script) {
+    operations.emplace_back("eval");
+    scripts.push_back(std::move(script));
+  }
 };
 
 struct TrayRecord {
@@ -84,7 +91,12 @@ class Probe {
   // Windows.
   std::shared_ptr<WindowRecord> window(const std::string& label) const;
   std::vector<std::string> created_windows() const;
+  // A load in the window's web view; the window says whether it is a navigation or its reload after
+  // the web process ended, and runs the scripts it held once the load has finished.
   void page_load(const std::string& label, fw::PageLoadKind kind, const std::string& url);
+  // The web view's process ends now (on the virtual clock). When the view loads its page again, its
+  // window logs "reload"; the test plays that load with page_load.
+  void end_web_process(const std::string& label);
   bool request_close(const std::string& label);  // true when refused
   void user_minimize(const std::string& label);
   std::shared_ptr<PageAnswer> call(const std::string& label, const std::string& command, fw::Payload payload);
