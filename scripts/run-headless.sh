@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "$1")
+shown_build=${1%/} # as given, for the messages
 export HEADLESS_LOG_DIR=$build/logs
 source scripts/headless-session.sh
 source scripts/headless-checks.sh
@@ -40,7 +41,7 @@ while [[ -n $(splash) ]] && ! $drawn && (($(elapsed_ms) < 15000)); do
   screen_splash_drawn "$build/corvanta-splash.png" "$window" && drawn=true
 done
 if $drawn; then
-  echo "splash shown after $(seconds): $build/corvanta-splash.png"
+  echo "splash shown after $(seconds): $shown_build/corvanta-splash.png"
 else
   # A service page that fails at once (an unknown host) closes the splash before its page draws.
   echo "splash shown after $(seconds), but it closed before its page was drawn"
@@ -58,7 +59,7 @@ sleep 1 # time for the page to draw
 screen_shot "$build/corvanta-main.png"
 # The page scripts draw their title bar, 40 pixels high, also on a page that failed to load.
 pixels=$(screen_pixels "$build/corvanta-main.png" "$window" 40 other "$screen_root_colour")
-echo "main window shown after $(seconds): $build/corvanta-main.png"
+echo "main window shown after $(seconds): $shown_build/corvanta-main.png"
 if ((pixels > 0)); then
   echo "the service page loaded: $pixels pixels drawn below the title bar"
 else
