@@ -105,7 +105,8 @@ echo "Admin switch on: the tray menu's Admin item is enabled"
 
 wait_for 10 have notified || fail "no notification raised within 10 s"
 expect notified 'r == {"resolved": None}' || fail "the notification went wrong: $(cat "$reports/notified.json")"
-wait_for 10 test "$(dunstctl count displayed)" -ge 1 || fail "the notification server shows no notification"
+notification_shown() { (($(dunstctl count displayed) >= 1)); }
+wait_for 10 notification_shown || fail "the notification server shows no notification"
 echo "notification raised: the desktop's notification server shows it"
 # dunst runs a notification's default action on a left click.
 notification=$(xdotool search --onlyvisible --class '^Dunst$' | head -1)
@@ -126,13 +127,14 @@ tray_icon() {
   done
   return 1
 }
-# choose_from_tray KEYS...: opens the tray menu and types KEYS in it.
+program_windows() { xdotool search --onlyvisible --pid "$program" | wc -l; }
+# choose_from_tray KEYS...: opens the tray menu and types KEYS in it once it shows.
 choose_from_tray() {
-  local windows
-  windows=$(xdotool search --onlyvisible --pid "$program" | wc -l)
+  local before
+  before=$(program_windows)
+  menu_shown() { (($(program_windows) > before)); }
   xdotool mousemove --window "$(tray_icon)" 4 4 click 3
-  wait_for 10 test "$(xdotool search --onlyvisible --pid "$program" | wc -l)" -gt "$windows" ||
-    fail "the tray menu did not open"
+  wait_for 10 menu_shown || fail "the tray menu did not open"
   xdotool key "$@"
 }
 wait_for 20 tray_icon || fail "no tray icon within 20 s"
