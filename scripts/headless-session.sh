@@ -10,7 +10,8 @@
 #   headless_start_notifications    # dunst, waits until it owns org.freedesktop.Notifications
 #   headless_start_tray_host        # trayer, a system tray that embeds status icons
 #   headless_start_sni_host         # tests/tray-host: a StatusNotifierItem host (the watcher); its PID in
-#                                   # headless_sni_host_pid, so that a test can stop it and start it again
+#                                   # headless_sni_host_pid, so that a test can stop it and start it again;
+#                                   # arguments go to its serve command (--without-host)
 #
 # On exit every process of the session is stopped: those started here, the services that the bus started
 # on demand and daemons started again from inside; then the private folders are removed. Only processes
@@ -155,7 +156,7 @@ headless_start_notifications() {
 headless_start_sni_host() {
   local out=$headless_home/sni-host.out
   : >"$out"
-  "$HEADLESS_DIR/../../tests/tray-host/tray_host.py" serve >"$out" 2>>"$headless_logs/sni-host.log" &
+  "$HEADLESS_DIR/../../tests/tray-host/tray_host.py" serve "$@" >"$out" 2>>"$headless_logs/sni-host.log" &
   headless_sni_host_pid=$!
   headless_pids+=($!)
   for _ in $(seq 200); do grep -q ready "$out" && return 0; sleep 0.05; done

@@ -66,6 +66,7 @@ class InprocWindow final : public fw::NativeWindow {
 class InprocMenuItem final : public fw::NativeMenuItem {
  public:
   explicit InprocMenuItem(std::shared_ptr<MenuItemRecord> record) : record_(std::move(record)) {}
+  ~InprocMenuItem() override { record_->alive = false; }
   void set_enabled(bool enabled) override { record_->enabled = enabled; }
   const std::string& id() const { return record_->id; }
 
@@ -193,11 +194,13 @@ fw::Result<std::unique_ptr<fw::NativeMenuItem>> InprocPlatform::create_menu_item
 fw::Result<std::unique_ptr<fw::NativeTray>> InprocPlatform::create_tray(fw::TraySetup setup) {
   if (failing_tray_) return fw::Error{"cannot create the tray icon"};
   tray_ = std::make_unique<TrayRecord>();
+  tray_->shown = !system_tray_missing_;
   tray_->app_id = std::move(setup.app_id);
   tray_->icon = std::move(setup.icon);
   for (auto* item : setup.items) tray_->item_ids.push_back(static_cast<InprocMenuItem*>(item)->id());
   tray_->icon_event = std::move(setup.icon_event);
   tray_->menu_event = std::move(setup.menu_event);
+  tray_->failed = std::move(setup.failed);
   return std::unique_ptr<fw::NativeTray>(std::make_unique<InprocTray>(*tray_));
 }
 

@@ -107,7 +107,7 @@ std::shared_ptr<PageAnswer> Probe::call_with_key(const std::string& label, const
 const TrayRecord* Probe::tray() const { return platform_.tray_.get(); }
 
 void Probe::tray_event(const fw::TrayIconEvent& event) {
-  if (platform_.tray_ && platform_.tray_->icon_event) platform_.tray_->icon_event(event);
+  if (platform_.tray_ && platform_.tray_->shown && platform_.tray_->icon_event) platform_.tray_->icon_event(event);
 }
 
 void Probe::click_tray(fw::MouseButton button, fw::ButtonState state) {
@@ -120,15 +120,28 @@ void Probe::click_tray(fw::MouseButton button, fw::ButtonState state) {
 
 std::optional<bool> Probe::menu_item_enabled(const std::string& id) const {
   auto found = platform_.menu_items_.find(id);
-  if (found == platform_.menu_items_.end()) return std::nullopt;
+  if (found == platform_.menu_items_.end() || !found->second->alive) return std::nullopt;
   return found->second->enabled;
 }
 
 bool Probe::choose_menu_item(const std::string& id) {
   auto enabled = menu_item_enabled(id);
-  if (!enabled || !*enabled || !platform_.tray_ || !platform_.tray_->menu_event) return false;
+  if (!enabled || !*enabled || !platform_.tray_ || !platform_.tray_->shown || !platform_.tray_->menu_event) {
+    return false;
+  }
   platform_.tray_->menu_event(fw::MenuEvent{id});
   return true;
+}
+
+void Probe::start_without_system_tray() { platform_.system_tray_missing_ = true; }
+
+void Probe::system_tray_comes_up() {
+  platform_.system_tray_missing_ = false;
+  if (platform_.tray_) platform_.tray_->shown = true;
+}
+
+void Probe::give_up_waiting_for_system_tray(const std::string& reason) {
+  if (platform_.tray_ && !platform_.tray_->shown && platform_.tray_->failed) platform_.tray_->failed(reason);
 }
 
 void Probe::fail_window_creation(const std::string& label) { platform_.failing_windows_.insert(label); }

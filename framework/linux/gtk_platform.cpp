@@ -1,7 +1,6 @@
 #include "corvanta/linux/gtk_platform.h"
 
 #include <gtk/gtk.h>
-#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <string>
@@ -11,11 +10,9 @@
 #include "gtk_event_loop.h"
 #include "gtk_local_scheme.h"
 #include "gtk_owners.h"
-#include "gtk_tray.h"
 #include "gtk_web_window.h"
 #include "gtk_workers.h"
-#include "status_notifier_tray.h"
-#include "tray_choice.h"
+#include "system_tray.h"
 #include "tray_menu_entry.h"
 
 namespace corvanta::linux_platform {
@@ -25,7 +22,6 @@ struct GtkPlatform::State {
   Workers workers;
   GObjectPtr<WebKitWebContext> web_context{webkit_web_context_new()};
   const fw::EmbeddedAssetTable* served_assets = nullptr;
-  unsigned trays_built = 0;
 };
 
 fw::Result<std::unique_ptr<GtkPlatform>> GtkPlatform::create() {
@@ -67,22 +63,9 @@ fw::Result<std::unique_ptr<fw::NativeMenuItem>> GtkPlatform::create_menu_item(co
 }
 
 // Without any system tray the icon would never show, and a program whose main window is closed would
-// live on with nothing left to reach it: building the tray fails instead.
+// live on with nothing left to reach it: the tray fails once none has come up within the wait.
 fw::Result<std::unique_ptr<fw::NativeTray>> GtkPlatform::create_tray(fw::TraySetup setup) {
-  GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
-  switch (available_tray(bus.get(), gdk_display_get_default())) {
-    case TrayKind::StatusNotifierItem: {
-      // The name the StatusNotifierItem protocol suggests: unique per process and per item.
-      std::string name = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" +
-                         std::to_string(++state_->trays_built);
-      return StatusNotifierTray::create(bus.get(), std::move(name), std::move(setup));
-    }
-    case TrayKind::XEmbed:
-      return std::unique_ptr<fw::NativeTray>(std::make_unique<GtkTray>(std::move(setup)));
-    case TrayKind::Absent:
-      break;
-  }
-  return fw::Error{kNoSystemTray};
+  return std::unique_ptr<fw::NativeTray>(std::make_unique<SystemTray>(std::move(setup), kTrayHostWait));
 }
 
 void GtkPlatform::spawn(std::function<void()> task) { state_->workers.spawn(std::move(task)); }

@@ -1,6 +1,6 @@
 // The XEmbed tray: a GtkStatusIcon, which reports presses and releases of every button (needed for the
 // left-button toggle), with a GtkMenu of the platform's menu items. It shows only where an X11 system tray
-// embeds it, so the platform builds it only when no StatusNotifierItem host is there (tray_choice.h).
+// embeds it, so the platform builds it only when the choice of tray falls on one (tray_choice.h).
 #pragma once
 
 #include <gtk/gtk.h>

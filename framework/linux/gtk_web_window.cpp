@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "activation_token.h"
 #include "corvanta/config/window_entry.h"
 #include "gtk_callback_guard.h"
 #include "gtk_display_backend.h"
@@ -206,6 +207,10 @@ bool GtkWebWindow::minimized() const {
 }
 
 void GtkWebWindow::present() {
+  // Set before presenting: on Wayland GTK hands it to the compositor's activation, on X11 to the
+  // window manager's startup notification.
+  if (!activation_token_.empty()) gtk_window_set_startup_id(gtk_window(), activation_token_.c_str());
+  activation_token_.clear();
   gtk_window_present(gtk_window());
   gtk_widget_grab_focus(GTK_WIDGET(view_));
 }
@@ -229,6 +234,7 @@ void GtkWebWindow::set_focus() {
   // Presenting a hidden window would show it and presenting a minimized one would restore it; focus
   // alone does neither. A window being restored is focused when the restore has taken effect.
   if (!gtk_widget_get_visible(window_.get())) return;
+  activation_token_ = current_activation_token();
   if (minimized()) {
     focus_when_restored_ = restore_requested_;
     return;

@@ -75,6 +75,8 @@ class GtkWebWindow final : public fw::NativeWindow {
   // meanwhile is carried out once it has.
   bool restore_requested_ = false;
   bool focus_when_restored_ = false;
+  // The desktop's token for the action that asked for the focus (activation_token.h), until presented.
+  std::string activation_token_;
   // Last, so they are disconnected before anything they call into goes.
   SignalConnection delete_signal_;
   SignalConnection load_changed_signal_;

@@ -1,7 +1,13 @@
 #include "status_notifier_tray.h"
 
-#include <string_view>
+#include <unistd.h>
 
+#include <atomic>
+#include <iostream>
+#include <string_view>
+#include <utility>
+
+#include "activation_token.h"
 #include "gtk_callback_guard.h"
 #include "status_notifier_pixmap.h"
 #include "tray_menu_entry.h"
@@ -31,6 +37,7 @@ constexpr const char* kItemXml = R"xml(
     <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+    <method name="ProvideXdgActivationToken"><arg name="token" type="s" direction="in"/></method>
     <signal name="NewIcon"/>
     <signal name="NewStatus"><arg name="status" type="s"/></signal>
   </interface>
@@ -45,6 +52,11 @@ void on_registered(GObject* bus, GAsyncResult* result, gpointer) noexcept {
 }
 
 }  // namespace
+
+std::string new_status_notifier_item_name() {
+  static std::atomic<unsigned> items = 0;
+  return "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++items);
+}
 
 const GDBusInterfaceVTable StatusNotifierTray::kItemVTable = {&StatusNotifierTray::on_method_call,
                                                               &StatusNotifierTray::on_get_property, nullptr, {}};
@@ -83,12 +95,17 @@ fw::Status StatusNotifierTray::export_item() {
   object_id_ = g_dbus_connection_register_object(bus_.get(), kItemPath, interface_->interfaces[0], &kItemVTable, this,
                                                  nullptr, error.out());
   if (!object_id_) return fw::Error{"the tray icon could not be put on the session bus: " + error.message()};
-  // The bus handles our messages in order: the name is ours before the watcher sees the registration.
-  name_id_ = g_bus_own_name_on_connection(bus_.get(), bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, nullptr,
-                                          nullptr, nullptr, nullptr);
+  own_name();
   watcher_watch_ = g_bus_watch_name_on_connection(bus_.get(), kWatcher, G_BUS_NAME_WATCHER_FLAGS_NONE,
-                                                  &StatusNotifierTray::on_watcher_appeared, nullptr, this, nullptr);
+                                                  &StatusNotifierTray::on_watcher_appeared,
+                                                  &StatusNotifierTray::on_watcher_vanished, this, nullptr);
   return {};
+}
+
+void StatusNotifierTray::own_name() {
+  name_id_ = g_bus_own_name_on_connection(bus_.get(), bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE,
+                                          &StatusNotifierTray::on_name_acquired, &StatusNotifierTray::on_name_lost,
+                                          this, nullptr);
 }
 
 StatusNotifierTray::~StatusNotifierTray() {
@@ -109,7 +126,44 @@ fw::Status StatusNotifierTray::set_show_menu_on_left_click(bool enabled) {
 }
 
 void StatusNotifierTray::on_watcher_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer self) noexcept {
-  guarded("tray registration", [&] { static_cast<StatusNotifierTray*>(self)->register_with_watcher(); });
+  guarded("tray registration", [&] {
+    auto* tray = static_cast<StatusNotifierTray*>(self);
+    tray->watcher_present_ = true;
+    if (tray->name_owned_) tray->register_with_watcher();
+  });
+}
+
+void StatusNotifierTray::on_watcher_vanished(GDBusConnection*, const gchar*, gpointer self) noexcept {
+  static_cast<StatusNotifierTray*>(self)->watcher_present_ = false;
+}
+
+void StatusNotifierTray::on_name_acquired(GDBusConnection*, const gchar*, gpointer self) noexcept {
+  guarded("tray registration", [&] {
+    auto* tray = static_cast<StatusNotifierTray*>(self);
+    tray->name_owned_ = true;
+    if (tray->watcher_present_) tray->register_with_watcher();
+  });
+}
+
+// A name taken before the item asked for it, or lost with the connection. Hosts find the item by its
+// name, so it registers again under a new one; on a closed connection nothing can be owned any more.
+void StatusNotifierTray::on_name_lost(GDBusConnection* bus, const gchar* name, gpointer self) noexcept {
+  guarded("tray registration", [&] {
+    auto* tray = static_cast<StatusNotifierTray*>(self);
+    tray->name_owned_ = false;
+    if (!bus || g_dbus_connection_is_closed(bus)) {
+      std::cerr << "tray icon: lost its bus name " << name << " with the session bus connection" << std::endl;
+      return;
+    }
+    tray->take_new_name();
+    std::cerr << "tray icon: lost its bus name " << name << "; registering again as " << tray->bus_name_ << std::endl;
+  });
+}
+
+void StatusNotifierTray::take_new_name() {
+  g_bus_unown_name(name_id_);
+  bus_name_ = new_status_notifier_item_name();
+  own_name();
 }
 
 void StatusNotifierTray::register_with_watcher() {
@@ -150,9 +204,17 @@ void StatusNotifierTray::on_method_call(GDBusConnection*, const gchar*, const gc
     auto* tray = static_cast<StatusNotifierTray*>(self);
     const std::string_view name = method;
     if (name == "Scroll") return;
+    if (name == "ProvideXdgActivationToken") {
+      const gchar* token = nullptr;
+      g_variant_get(parameters, "(&s)", &token);
+      tray->activation_token_ = token;
+      return;
+    }
     gint x = 0;
     gint y = 0;
     g_variant_get(parameters, "(ii)", &x, &y);
+    // The token the host handed over belongs to this click and to no later one.
+    ActivationTokenScope token(std::exchange(tray->activation_token_, {}));
     // A left click for Activate: the press, then the release on which the shell toggles. The host
     // shows the menu itself on ContextMenu; the right button's click only reaches the handler.
     if (name == "Activate") tray->click(fw::MouseButton::Left, x, y);

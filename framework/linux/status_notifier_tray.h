@@ -3,7 +3,7 @@
 // is our own org.kde.StatusNotifierItem object, because libayatana-appindicator's item has no Activate
 // and the left-button toggle needs one; the menu is served over com.canonical.dbusmenu by
 // libdbusmenu-glib. The item registers with org.kde.StatusNotifierWatcher whenever a watcher appears,
-// so a restarted panel shows it again.
+// so a restarted panel shows it again, and takes a new bus name when it loses its own.
 #pragma once
 
 #include <gio/gio.h>
@@ -18,6 +18,9 @@
 #include "gtk_owners.h"
 
 namespace corvanta::linux_platform {
+
+// The name the StatusNotifierItem protocol suggests for an item: unique per process and per item.
+std::string new_status_notifier_item_name();
 
 class StatusNotifierTray final : public fw::NativeTray {
  public:
@@ -51,10 +54,15 @@ class StatusNotifierTray final : public fw::NativeTray {
   static GVariant* on_get_property(GDBusConnection*, const gchar* sender, const gchar* path, const gchar* interface,
                                    const gchar* property, GError** error, gpointer self) noexcept;
   static void on_watcher_appeared(GDBusConnection*, const gchar* name, const gchar* owner, gpointer self) noexcept;
+  static void on_watcher_vanished(GDBusConnection*, const gchar* name, gpointer self) noexcept;
+  static void on_name_acquired(GDBusConnection*, const gchar* name, gpointer self) noexcept;
+  static void on_name_lost(GDBusConnection* bus, const gchar* name, gpointer self) noexcept;
   static void on_item_activated(DbusmenuMenuitem* item, guint timestamp, gpointer activation) noexcept;
 
   GVariant* property(const std::string& name) const;
   void click(fw::MouseButton button, gint x, gint y);
+  void own_name();
+  void take_new_name();
   void register_with_watcher();
 
   GObjectPtr<GDBusConnection> bus_;
@@ -64,6 +72,11 @@ class StatusNotifierTray final : public fw::NativeTray {
   std::function<void(const fw::TrayIconEvent&)> icon_event_;
   std::function<void(const fw::MenuEvent&)> menu_event_;
   bool item_is_menu_ = true;
+  // The watcher is told the item's name once both are there.
+  bool name_owned_ = false;
+  bool watcher_present_ = false;
+  // From the host's ProvideXdgActivationToken, for the click that follows it.
+  std::string activation_token_;
   std::unique_ptr<GDBusNodeInfo, NodeInfoDeleter> interface_;
   GObjectPtr<DbusmenuMenuitem> menu_root_;
   GObjectPtr<DbusmenuServer> menu_server_;

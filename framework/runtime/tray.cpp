@@ -84,15 +84,20 @@ Result<std::shared_ptr<Tray>> TrayBuilder::build() {
   setup.menu_event = [app = app_, handler = menu_handler_](const MenuEvent& event) {
     if (handler) handler(app, event);
   };
+  // A tray the platform gives up on later fails the start as a tray that could not be built does.
+  setup.failed = [weak_app = std::weak_ptr<AppState>(app_.internals().shared_from_this())](const std::string& reason) {
+    if (auto app = weak_app.lock()) app->fail_start("Failed to setup app: " + reason);
+  };
   auto native = app_.internals().platform.create_tray(std::move(setup));
   if (!native) return native.error();
-  auto tray = std::make_shared<Tray>(app_, std::move(native).value());
+  auto tray = std::make_shared<Tray>(app_, menu_, std::move(native).value());
   *slot = tray;
   app_.internals().keep_tray(tray);
   return tray;
 }
 
-Tray::Tray(AppHandle app, std::unique_ptr<NativeTray> native) : app_(std::move(app)), native_(std::move(native)) {}
+Tray::Tray(AppHandle app, std::optional<Menu> menu, std::unique_ptr<NativeTray> native)
+    : app_(std::move(app)), menu_(std::move(menu)), native_(std::move(native)) {}
 
 Tray::~Tray() = default;
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One end-to-end scenario of the program in a private headless session: session bus, unlocked keyring,
 # Xvfb, a notification server, a tray host (trayer's XEmbed tray; for tray-sni the StatusNotifierItem
-# test host; none for no-tray), the local HTTPS test servers, and corvanta from the test build. Asserts on real effects: mapped windows, screenshots, stored secrets, reports of the pages, and
+# test host; none for no-tray; for late-tray a watcher without host, and trayer only 5 s after the
+# program), the local HTTPS test servers, and corvanta from the test build. Asserts on real effects: mapped windows, screenshots, stored secrets, reports of the pages, and
 # the exit code. The test CA must already be trusted (scripts/test-e2e.sh runs this in a private mount
 # namespace where it is).
 # The wayland scenario has weston's headless compositor instead of Xvfb, and the StatusNotifierItem test host.
@@ -44,6 +45,14 @@ program_windows() {
 }
 main_window() { program_windows | awk '$2 >= 600 {print $1; exit}' | grep .; }
 tray_icon() { program_windows | awk '$2 <= 64 && $3 <= 64 {print $1; exit}' | grep .; }
+# BUTTON on the XEmbed tray's icon; by its X window, whose geometry is 1x1 right after embedding.
+click_tray_icon() { xdotool mousemove --window "$(tray_icon)" 4 4 click "$1"; }
+# Quit from the XEmbed tray's menu: a right press opens it, the first item is "Quit".
+quit_from_tray_menu() {
+  click_tray_icon 3
+  sleep 0.5
+  xdotool key Down Return
+}
 splash_window() {
   local id
   for id in $(xdotool search --name '^Launching Velmo$' 2>/dev/null); do
@@ -81,6 +90,7 @@ else
   case $scenario in
     tray-sni) headless_start_sni_host ;;
     no-tray) ;;
+    late-tray) headless_start_sni_host --without-host ;;
     *) headless_start_tray_host ;;
   esac
 fi
@@ -163,12 +173,9 @@ case $scenario in
     "$build/send-close-request" "$main"
     wait_until 10 "the main window to hide on a close request" main_hidden
     kill -0 "$program" 2>/dev/null || fail "the program ended on a close request"
-    xdotool mousemove --window "$(tray_icon)" 4 4 click 1
+    click_tray_icon 1
     wait_until 10 "the main window to come back on a tray click" main_window
-    # Quit from the tray menu: a right press opens it, the first item is "Quit".
-    xdotool mousemove --window "$(tray_icon)" 4 4 click 3
-    sleep 0.5
-    xdotool key Down Return
+    quit_from_tray_menu
     expect_exit 0
     ;;
   web-process)
@@ -264,7 +271,8 @@ case $scenario in
     tray_host wait-item >/dev/null || fail "the tray icon did not register with the StatusNotifierItem host"
     tray_host activate 0 0 >/dev/null || fail "the host could not activate the tray icon"
     wait_until 10 "the page to be hidden on Activate" result_matches visibility '{"state": "hidden"}'
-    tray_host activate 0 0 >/dev/null || fail "the host could not activate the tray icon"
+    # As Wayland hosts do: the activation token first (weston has no xdg-activation to take it).
+    tray_host activate-with-token e2e-token 0 0 >/dev/null || fail "the host could not activate the tray icon"
     wait_until 10 "the page to be visible on the next Activate" result_matches visibility '{"state": "visible"}'
     tray_host click Quit >/dev/null || fail "the host could not click Quit"
     expect_exit 0
@@ -296,8 +304,29 @@ PY
     expect_exit 0
     ;;
   no-tray)
+    # No system tray ever comes up: the program waits for one (its pages load meanwhile), then ends.
+    wait_until 30 "the main page's load" have_result loaded
+    wait_until 10 "the main window" main_window
+    wait_until 45 "the program to end once it gave up waiting for a system tray" program_ended
     expect_exit 101
-    grep -q "Failed to setup app: no system tray" "$work/corvanta.log" || fail "the program did not say why it ended"
+    said="error: Failed to setup app: no system tray: found neither a StatusNotifierItem host (org.kde.StatusNotifierWatcher on the session bus) nor an X11 system tray (XEmbed); the program needs one to be reached once its window is closed"
+    grep -qxF "$said" "$work/corvanta.log" || fail "the program did not say why it ended"
+    ;;
+  late-tray)
+    # The panel comes up after the program: its XEmbed tray 5 s later. The watcher that was there all
+    # along has no host, so it is never told of the item.
+    sleep 5
+    headless_start_tray_host
+    wait_until 20 "the tray icon" tray_icon
+    wait_until 30 "the main page's load" have_result loaded
+    wait_until 10 "the main window" main_window
+    [[ $(tray_host items) == "[]" ]] || fail "the item registered with a watcher that has no host: $(tray_host items)"
+    click_tray_icon 1
+    wait_until 10 "the main window to hide on a tray click" main_hidden
+    click_tray_icon 1
+    wait_until 10 "the main window to come back on the next tray click" main_window
+    quit_from_tray_menu
+    expect_exit 0
     ;;
   *)
     fail "no such scenario"

@@ -4,13 +4,15 @@ Runs on Debian's /usr/bin/python3, whose python3-gi it needs: start it as an exe
 whatever "python3" comes first on PATH.
 
 usage:
-  tray_host.py serve
+  tray_host.py serve [--without-host]
       Owns org.kde.StatusNotifierWatcher at /StatusNotifierWatcher and acts as a panel: records every
       RegisterStatusNotifierItem, reads the item's properties (again on NewIcon, NewStatus, NewTitle,
       NewToolTip), reads its com.canonical.dbusmenu layout when first asked and then keeps it current from
       the menu's ItemsPropertiesUpdated and LayoutUpdated signals, as a panel's cached menu does.
       Prints "ready" on standard output once it owns the name. Ends on SIGTERM or SIGINT, which releases
       the name: stopping it and serving again is a panel restart. Fails (exit 1) when the name is taken.
+      With --without-host it is a watcher whose IsStatusNotifierHostRegistered is false, as a KDE daemon's
+      watcher in a session whose panel shows no StatusNotifierItems, until "host-registered true".
 
   tray_host.py COMMAND [ARG...]
       Asks the serving host (waiting up to 30 s for an answer) and prints the answer as JSON; exit 1 with
@@ -24,6 +26,11 @@ usage:
         activate X Y            calls the item's Activate (a left click)
         secondary-activate X Y  calls SecondaryActivate (a middle click)
         context-menu X Y        calls ContextMenu (a right click)
+        activate-with-token TOKEN X Y
+                                calls ProvideXdgActivationToken(TOKEN), then Activate, as Wayland hosts do
+        host-registered BOOL    a host registers (true) or the last one leaves (false): sets
+                                IsStatusNotifierHostRegistered and sends StatusNotifierHostRegistered or
+                                StatusNotifierHostUnregistered
         menu                    the menu as the host sees it:
                                 [{"id": ID, "label": TEXT, "enabled": BOOL, "visible": BOOL}, ...]
         wait-menu LABEL BOOL    waits until the host sees the item LABEL enabled (true) or disabled (false)
@@ -61,6 +68,7 @@ INTERFACES = Gio.DBusNodeInfo.new_for_xml(f'''
     <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
     <signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
     <signal name="StatusNotifierHostRegistered"/>
+    <signal name="StatusNotifierHostUnregistered"/>
   </interface>
   <interface name="{CONTROL}">
     <method name="Command">
@@ -92,8 +100,9 @@ class Item:
 
 
 class Host:
-    def __init__(self, bus, loop):
+    def __init__(self, bus, loop, host_registered):
         self.bus, self.loop = bus, loop
+        self.host_registered = host_registered
         self.item = None
         self.registrations = 0
         self.waiters = []  # (predicate, answer) pairs, answered once the predicate holds
@@ -116,7 +125,7 @@ class Host:
         if name == 'RegisteredStatusNotifierItems':
             return GLib.Variant('as', [self.item.key()] if self.item else [])
         if name == 'IsStatusNotifierHostRegistered':
-            return GLib.Variant('b', True)
+            return GLib.Variant('b', self.host_registered)
         return GLib.Variant('i', 0)
 
     def on_watcher_call(self, _bus, sender, _path, _interface, method, params, invocation):
@@ -268,6 +277,19 @@ class Host:
             x, y = int(args[0]), int(args[1])
             item = self.ready_item()
             self.call_item(item.service, item.path, ITEM, method, GLib.Variant('(ii)', (x, y)), answer, refuse)
+        elif name == 'activate-with-token':
+            token, x, y = args[0], int(args[1]), int(args[2])
+            item = self.ready_item()
+            # Both go out at once on one connection: the item sees the token first.
+            self.call_item(item.service, item.path, ITEM, 'ProvideXdgActivationToken', GLib.Variant('(s)', (token,)),
+                           lambda _: None,
+                           lambda message: print(f'tray host: ProvideXdgActivationToken: {message}', file=sys.stderr))
+            self.call_item(item.service, item.path, ITEM, 'Activate', GLib.Variant('(ii)', (x, y)), answer, refuse)
+        elif name == 'host-registered':
+            self.host_registered = {'true': True, 'false': False}[args[0]]
+            signal_name = 'StatusNotifierHostRegistered' if self.host_registered else 'StatusNotifierHostUnregistered'
+            self.bus.emit_signal(None, '/StatusNotifierWatcher', WATCHER, signal_name, None)
+            answer(None)
         elif name == 'menu':
             item = self.ready_item()
             self.with_menu(item, lambda: answer(self.menu_entries(item)))
@@ -323,9 +345,12 @@ class Host:
                 print(f'tray host: {error}', file=sys.stderr)
 
 
-def serve():
+def serve(options):
+    if options not in ([], ['--without-host']):
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
     loop = GLib.MainLoop()
-    host = Host(Gio.bus_get_sync(Gio.BusType.SESSION, None), loop)
+    host = Host(Gio.bus_get_sync(Gio.BusType.SESSION, None), loop, host_registered=not options)
     host.serve()
     for number in (signal.SIGTERM, signal.SIGINT):
         GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, number, loop.quit)
@@ -349,6 +374,6 @@ if __name__ == '__main__':
         print(__doc__, file=sys.stderr)
         sys.exit(2)
     if sys.argv[1] == 'serve':
-        serve()
+        serve(sys.argv[2:])
     else:
         sys.exit(ask(sys.argv[1], sys.argv[2:]))

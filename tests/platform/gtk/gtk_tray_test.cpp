@@ -23,11 +23,12 @@ class GtkTrayTest : public testing::TrayFixture {
     // Only an X11 system tray runs: the platform falls back to the XEmbed status icon.
     xembed_host_.emplace();
     ASSERT_TRUE(xembed_host_->running());
-    auto tray = build_tray(fw::IconImage::owned(2, 2, std::vector<std::uint8_t>(16, 0xff)));
-    ASSERT_TRUE(tray) << tray.error().message;
-    tray_.reset(dynamic_cast<GtkTray*>(std::move(tray).value().release()));
-    ASSERT_NE(tray_, nullptr);
+    status_icon_ = build_tray_shown_on<GtkTray>(TrayKind::XEmbed,
+                                                fw::IconImage::owned(2, 2, std::vector<std::uint8_t>(16, 0xff)));
+    ASSERT_NE(status_icon_, nullptr);
   }
+
+  void TearDown() override { tray_.reset(); }
 
   // Emits the status icon's button signal as GTK does for a real click on the icon.
   void button(GdkEventType type, guint number) {
@@ -40,15 +41,15 @@ class GtkTrayTest : public testing::TrayFixture {
     gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(display)));
     gboolean handled = FALSE;
     const char* signal = type == GDK_BUTTON_RELEASE ? "button-release-event" : "button-press-event";
-    g_signal_emit_by_name(tray_->status_icon(), signal, event, &handled);
+    g_signal_emit_by_name(status_icon_->status_icon(), signal, event, &handled);
     gdk_event_free(event);
   }
 
-  bool menu_shown() const { return gtk_widget_get_visible(GTK_WIDGET(tray_->menu())); }
-  void close_menu() { gtk_menu_popdown(tray_->menu()); }
+  bool menu_shown() const { return gtk_widget_get_visible(GTK_WIDGET(status_icon_->menu())); }
+  void close_menu() { gtk_menu_popdown(status_icon_->menu()); }
 
   std::optional<testing::XembedTrayHost> xembed_host_;
-  std::unique_ptr<GtkTray> tray_;
+  GtkTray* status_icon_ = nullptr;
 };
 
 TEST_F(GtkTrayTest, PressesAndReleasesOfEachButtonBecomeTrayEvents) {
@@ -96,7 +97,7 @@ TEST_F(GtkTrayTest, RightPressOpensTheMenuAndLeftPressOnlyWhenSwitchedOn) {
 }
 
 TEST_F(GtkTrayTest, ChoosingAnEnabledItemSendsItsIdAndADisabledItemSendsNothing) {
-  GList* children = gtk_container_get_children(GTK_CONTAINER(tray_->menu()));
+  GList* children = gtk_container_get_children(GTK_CONTAINER(status_icon_->menu()));
   ASSERT_EQ(g_list_length(children), 2u);
   auto* quit = GTK_MENU_ITEM(g_list_nth_data(children, 0));
   auto* admin = GTK_MENU_ITEM(g_list_nth_data(children, 1));

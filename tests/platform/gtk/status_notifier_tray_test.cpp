@@ -1,6 +1,6 @@
 // The StatusNotifierItem tray as a panel sees it: the test tray host (tests/tray-host) owns the watcher,
 // reads the item and its D-Bus menu, and clicks.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "gtk_test_support.h"
-#include "tray_fixture.h"
+#include "gtk_web_window.h"
 #include "status_notifier_tray.h"
+#include "tray_fixture.h"
 #include "tray_hosts.h"
+
+// Last: Xlib defines macros (Status, ...) that would clash with the names above.
+#include <gdk/gdkx.h>
 
 namespace corvanta::linux_platform {
 namespace {
@@ -32,11 +36,8 @@ class StatusNotifierTrayTest : public testing::TrayFixture {
     ASSERT_TRUE(platform_);
     host_.emplace();
     ASSERT_TRUE(host_->running());
-    auto tray = build_tray(fw::IconImage::owned(3, 2, kPixels));
-    ASSERT_TRUE(tray) << tray.error().message;
-    tray_ = std::move(tray).value();
-    ASSERT_NE(dynamic_cast<StatusNotifierTray*>(tray_.get()), nullptr);
-    ASSERT_TRUE(tray_->set_show_menu_on_left_click(false));
+    ASSERT_NE(build_tray_shown_on<StatusNotifierTray>(TrayKind::StatusNotifierItem, fw::IconImage::owned(3, 2, kPixels)),
+              nullptr);
     registration_ = ask("wait-item");
   }
 
@@ -55,12 +56,12 @@ class StatusNotifierTrayTest : public testing::TrayFixture {
   }
 
   std::optional<StatusNotifierHost> host_;
-  std::unique_ptr<fw::NativeTray> tray_;
   json registration_;
 };
 
 TEST_F(StatusNotifierTrayTest, RegistersUnderANameOfItsOwnWithTheItemsProperties) {
-  EXPECT_EQ(registration_["service"], "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1");
+  EXPECT_THAT(registration_["service"].get<std::string>(),
+              ::testing::MatchesRegex("org\\.kde\\.StatusNotifierItem-" + std::to_string(getpid()) + "-[0-9]+"));
   EXPECT_EQ(registration_["path"], "/StatusNotifierItem");
   const json properties = ask("properties");
   EXPECT_EQ(properties["Category"], "ApplicationStatus");
@@ -153,6 +154,97 @@ TEST_F(StatusNotifierTrayTest, RegistersAgainWhenTheWatcherComesBack) {
   EXPECT_EQ(ask("properties")["Id"], "com.corvanta.desktop");
   ask("click", {"Quit"});
   EXPECT_TRUE(pump_until([&] { return menu_events_ == std::vector<std::string>{"quit"}; }));
+}
+
+// A second connection to the session bus, as another program has.
+GObjectPtr<GDBusConnection> other_connection() {
+  GCharPtr address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  return GObjectPtr<GDBusConnection>(g_dbus_connection_new_for_address_sync(
+      address.get(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr));
+}
+
+bool own_name(GDBusConnection* bus, const char* name) {
+  GVariantPtr reply(g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", name, 4u),
+                                                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr));
+  guint32 result = 0;
+  if (reply) g_variant_get(reply.get(), "(u)", &result);
+  return result == 1;  // the primary owner
+}
+
+TEST_F(StatusNotifierTrayTest, AnItemWhoseNameIsTakenSaysSoAndRegistersUnderANewOne) {
+  tray_.reset();
+  ASSERT_TRUE(pump_until([&] { return host_->command("items") == "[]"; }));
+  auto other = other_connection();
+  ASSERT_TRUE(other);
+  const std::string taken = "org.kde.StatusNotifierItem-taken-by-another-program";
+  ASSERT_TRUE(own_name(other.get(), taken.c_str()));
+
+  ::testing::internal::CaptureStderr();
+  GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  auto item = StatusNotifierTray::create(bus.get(), taken, tray_setup(fw::IconImage::owned(3, 2, kPixels)));
+  ASSERT_TRUE(item) << item.error().message;
+  const json registered = ask("wait-item");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+
+  const std::string service = registered["service"];
+  EXPECT_NE(service, taken);
+  EXPECT_THAT(service, ::testing::StartsWith("org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-"));
+  EXPECT_THAT(said, ::testing::HasSubstr("tray icon: lost its bus name " + taken + "; registering again as " +
+                                        service + "\n"));
+  EXPECT_EQ(ask("properties")["Id"], "com.corvanta.desktop");
+  ask("click", {"Quit"});
+  EXPECT_TRUE(pump_until([&] { return menu_events_ == std::vector<std::string>{"quit"}; }));
+}
+
+// Read as the window manager reads it: the startup notification id on the window.
+std::string startup_id_of(GtkWindow* window) {
+  GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
+  if (!native) return "";
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(native));
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(xdisplay, GDK_WINDOW_XID(native), XInternAtom(xdisplay, "_NET_STARTUP_ID", False), 0, 1024,
+                     False, AnyPropertyType, &type, &format, &count, &after, &data);
+  std::string id = data ? std::string(reinterpret_cast<const char*>(data), count) : "";
+  if (data) XFree(data);
+  return id;
+}
+
+// The token a host hands over with a click presents the window that the click shows (GTK passes it on:
+// an activation on Wayland, the startup id on X11, where it can be read back); a later click has none.
+TEST_F(StatusNotifierTrayTest, TheActivationTokenFromTheHostPresentsTheWindowThatItsClickShows) {
+  config::WindowEntry entry = testing::plain_entry("main");
+  entry.visible = false;
+  fw::WindowSetup setup;
+  setup.entry = &entry;
+  setup.url = "about:blank";
+  auto created = platform_->create_window(std::move(setup));
+  ASSERT_TRUE(created) << created.error().message;
+  auto* window = static_cast<GtkWebWindow*>(created.value().get());
+  on_icon_event_ = [&](const fw::TrayIconEvent& event) {
+    if (event.button != fw::MouseButton::Left || event.state != fw::ButtonState::Up) return;
+    window->unminimize();
+    window->show();
+    window->set_focus();
+  };
+
+  ask("activate-with-token", {"host-token-17", "5", "6"});
+  ASSERT_TRUE(pump_until([&] { return icon_events_.size() == 2; }));
+  EXPECT_EQ(activation_tokens_, (std::vector<std::string>{"host-token-17", "host-token-17"}));
+  EXPECT_EQ(startup_id_of(window->gtk_window()), "host-token-17");
+
+  window->hide();
+  ask("activate", {"5", "6"});
+  ASSERT_TRUE(pump_until([&] { return icon_events_.size() == 4; }));
+  EXPECT_EQ(activation_tokens_[2], "");
+  EXPECT_EQ(activation_tokens_[3], "");
 }
 
 }  // namespace

@@ -6,14 +6,34 @@
 #include <memory>
 
 #include "gtk_test_support.h"
-#include "tray_choice.h"
+
+// Last: Xlib defines macros (Status, ...) that would clash with the names above.
+#include <gdk/gdkx.h>
 
 namespace corvanta::linux_platform::testing {
 namespace {
 
-bool xembed_tray_present() { return available_tray(nullptr, gdk_display_get_default()) == TrayKind::XEmbed; }
+// The system tray protocol: the tray owns the selection _NET_SYSTEM_TRAY_S<screen number>.
+bool xembed_tray_present() {
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(xdisplay));
+  return XGetSelectionOwner(xdisplay, XInternAtom(xdisplay, selection.c_str(), False)) != None;
+}
 
-bool watcher_present(GDBusConnection* bus) { return available_tray(bus, nullptr) == TrayKind::StatusNotifierItem; }
+bool watcher_present(GDBusConnection* bus) {
+  GVariantPtr reply(g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "NameHasOwner",
+                                                g_variant_new("(s)", "org.kde.StatusNotifierWatcher"),
+                                                G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr));
+  gboolean owned = FALSE;
+  if (reply) g_variant_get(reply.get(), "(b)", &owned);
+  return owned;
+}
+
+std::vector<std::string> host_command_line(bool with_host) {
+  if (with_host) return {CORVANTA_TRAY_HOST, "serve"};
+  return {CORVANTA_TRAY_HOST, "serve", "--without-host"};
+}
 
 }  // namespace
 
@@ -48,8 +68,8 @@ XembedTrayHost::~XembedTrayHost() {
   pump_until([] { return !xembed_tray_present(); });
 }
 
-StatusNotifierHost::StatusNotifierHost()
-    : bus_(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)), host_({CORVANTA_TRAY_HOST, "serve"}) {
+StatusNotifierHost::StatusNotifierHost(bool with_host)
+    : bus_(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)), host_(host_command_line(with_host)) {
   running_ = bus_ && host_ && pump_until([&] { return watcher_present(bus_.get()); });
 }
 

@@ -1,6 +1,6 @@
 // The two kinds of system tray as processes a test starts and stops: trayer (an X11 system tray that
-// embeds XEmbed icons) and tests/tray-host (a StatusNotifierItem host). Each waits, by pumping the main
-// context, until its tray can be found the way the platform looks for it, and until it is gone again.
+// embeds XEmbed icons) and tests/tray-host (a StatusNotifierItem watcher, with or without a host). Each
+// waits, by pumping the main context, until its tray can be found, and until it is gone again.
 #pragma once
 
 #include <gio/gio.h>
@@ -39,7 +39,8 @@ class XembedTrayHost {
 
 class StatusNotifierHost {
  public:
-  StatusNotifierHost();
+  // `with_host` false: a watcher whose host registers only on the command "host-registered true".
+  explicit StatusNotifierHost(bool with_host = true);
   ~StatusNotifierHost();
   bool running() const { return running_; }
 

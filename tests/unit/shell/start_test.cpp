@@ -107,6 +107,37 @@ INSTANTIATE_TEST_SUITE_P(
                       SetupFailure{"SplashWindow", [](inproc::Probe& p) { p.fail_window_creation("splashscreen"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A panel that comes up after the program: meanwhile the windows and their pages go on as usual.
+TEST_F(ShellFixture, ASystemTrayThatComesUpLateShowsTheTrayAndNothingEndsMeanwhile) {
+  probe.start_without_system_tray();
+  start();
+  ASSERT_NE(probe.tray(), nullptr);
+  EXPECT_FALSE(probe.tray()->shown);
+  EXPECT_TRUE(main()->visible);
+  load_main();
+  EXPECT_FALSE(splash()->alive);
+  EXPECT_FALSE(probe.exit_code());
+
+  probe.system_tray_comes_up();
+  left_click();
+  EXPECT_FALSE(main()->visible);
+  left_click();
+  EXPECT_TRUE(main()->visible);
+  EXPECT_FALSE(probe.exit_code());
+}
+
+TEST_F(ShellFixture, NoSystemTrayByTheEndOfTheWaitEndsWith101AndSaysWhy) {
+  probe.start_without_system_tray();
+  start();
+  EXPECT_TRUE(main()->visible);
+  EXPECT_FALSE(probe.exit_code());
+  ::testing::internal::CaptureStderr();
+  probe.give_up_waiting_for_system_tray("no system tray: none came up");
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(probe.exit_code(), kStartFailureExitCode);
+  EXPECT_EQ(errors, "error: Failed to setup app: no system tray: none came up\n");
+}
+
 TEST_F(ShellFixture, MenuFailureLeavesNoTray) {
   probe.fail_menu_item("admin");
   ::testing::internal::CaptureStderr();

@@ -36,7 +36,8 @@ class App {
   AppHandle handle() const { return AppHandle(state_); }
 
   // Posts the start: creates the configured windows, runs the setup hook, then hands Ready to
-  // `callback`. A window that cannot be created or a failed setup hook ends the loop with code 101.
+  // `callback`. A window that cannot be created or a failed setup hook ends the loop with code 101, and
+  // so does a tray that the platform reports later it cannot show (TraySetup::failed).
   void start(RunEventCallback callback);
   // start() and the event loop; returns the exit code when the loop ends.
   int run(RunEventCallback callback);

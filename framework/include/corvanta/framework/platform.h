@@ -104,6 +104,9 @@ struct TraySetup {
   std::optional<IconImage> icon;
   std::function<void(const TrayIconEvent&)> icon_event;
   std::function<void(const MenuEvent&)> menu_event;
+  // Called at most once, on the UI thread, when a tray that was created can never be shown after all
+  // (e.g. no system tray came up while the platform waited for one); `reason` says why.
+  std::function<void(const std::string& reason)> failed;
 };
 
 class NativeTray {
@@ -126,6 +129,9 @@ class Platform {
   virtual Result<std::unique_ptr<NativeWindow>> create_window(WindowSetup setup) = 0;
   virtual Result<std::unique_ptr<NativeMenuItem>> create_menu_item(const std::string& id, const std::string& text,
                                                                    bool enabled) = 0;
+  // Returns without waiting for the desktop: where the system tray may come up after the program (a panel
+  // started later), the platform shows the icon once it does, and reports through TraySetup::failed when
+  // it gives up waiting.
   virtual Result<std::unique_ptr<NativeTray>> create_tray(TraySetup setup) = 0;
 
   // The async runtime: `task` runs on a worker thread; sleep_for blocks the calling worker.

@@ -63,15 +63,17 @@ class TrayBuilder {
   MenuEventHandler menu_handler_;
 };
 
+// Keeps its menu's items for as long as the native tray, which may build its icons from them later.
 class Tray : public std::enable_shared_from_this<Tray> {
  public:
-  Tray(AppHandle app, std::unique_ptr<NativeTray> native);
+  Tray(AppHandle app, std::optional<Menu> menu, std::unique_ptr<NativeTray> native);
   ~Tray();
   AppHandle app() const { return app_; }
   Status set_show_menu_on_left_click(bool enabled);
 
  private:
   AppHandle app_;
+  std::optional<Menu> menu_;
   std::unique_ptr<NativeTray> native_;
 };
 

@@ -48,18 +48,21 @@ struct WindowRecord {
 };
 
 struct TrayRecord {
+  bool shown = true;  // a system tray shows the icon
   std::string app_id;
   std::optional<fw::IconImage> icon;
   std::vector<std::string> item_ids;
   bool show_menu_on_left_click = true;
   std::function<void(const fw::TrayIconEvent&)> icon_event;
   std::function<void(const fw::MenuEvent&)> menu_event;
+  std::function<void(const std::string&)> failed;
 };
 
 struct MenuItemRecord {
   std::string id;
   std::string text;
   bool enabled = false;
+  bool alive = true;  // the native item still exists
 };
 
 // The answer a simulated page received for one call.
@@ -103,11 +106,17 @@ class Probe {
   std::shared_ptr<PageAnswer> call_with_key(const std::string& label, const std::string& command,
                                             fw::Payload payload, const std::string& key);
 
-  // Tray and menu.
+  // Tray and menu. Events reach the tray only while a system tray shows it.
   const TrayRecord* tray() const;
   void tray_event(const fw::TrayIconEvent& event);
   void click_tray(fw::MouseButton button, fw::ButtonState state);
-  std::optional<bool> menu_item_enabled(const std::string& id) const;
+  // A desktop whose system tray comes up after the program: asked before the start, the tray is created
+  // with nothing showing it. Then either the system tray comes up, or the platform gives up waiting for
+  // it and reports the tray's failure with `reason`.
+  void start_without_system_tray();
+  void system_tray_comes_up();
+  void give_up_waiting_for_system_tray(const std::string& reason);
+  std::optional<bool> menu_item_enabled(const std::string& id) const;  // none once the item is gone
   bool choose_menu_item(const std::string& id);  // false when absent or disabled
 
   // Failure injection.
@@ -175,6 +184,7 @@ class InprocPlatform final : public fw::Platform, public fw::EventLoop {
   std::set<std::string> failing_windows_;
   std::set<std::string> failing_menu_items_;
   bool failing_tray_ = false;
+  bool system_tray_missing_ = false;
   std::string invoke_key_;
   std::vector<std::string> opened_urls_;
   std::vector<std::pair<std::string, std::string>> notifications_;
