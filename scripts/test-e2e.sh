@@ -18,7 +18,8 @@ if ! grep -qx 'CORVANTA_WEB_HOST:STRING=app.localhost:18443' "$build/CMakeCache.
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCORVANTA_BUILD_TESTS=OFF -DCORVANTA_BUILD_BENCHMARKS=OFF "${e2e_hosts[@]}" >/dev/null
 fi
-scenarios=(splash api foreign-top notify tray tray-sni no-tray late-tray window-manager web-process web-process-hidden wayland)
+scenarios=(splash api foreign-top notify tray tray-sni no-tray late-tray window-manager web-process web-process-hidden
+  wayland keyring)
 [[ $# -gt 1 ]] && scenarios=("${@:2}")
 
 cmake --build "$build" --target corvanta -j "$(nproc)"

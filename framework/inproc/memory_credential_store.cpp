@@ -4,9 +4,14 @@
 
 namespace corvanta::inproc {
 
-std::optional<fw::CredentialStoreFailure> MemoryCredentialStore::enter(CredentialOperation operation,
+std::optional<fw::CredentialStoreFailure> MemoryCredentialStore::enter(std::unique_lock<std::mutex>& lock,
+                                                                       CredentialOperation operation,
                                                                        const std::u16string& target_name,
                                                                        std::uint32_t type, std::uint32_t flags) {
+  ++waiting_;
+  released_.notify_all();
+  released_.wait(lock, [&] { return !held_; });
+  --waiting_;
   calls_.push_back({operation, target_name, type, flags});
   for (const auto& failure : failures_) {
     if (failure.operation == operation && (!failure.targetName || *failure.targetName == target_name)) {
@@ -18,16 +23,17 @@ std::optional<fw::CredentialStoreFailure> MemoryCredentialStore::enter(Credentia
 
 std::variant<std::monostate, fw::CredentialStoreFailure> MemoryCredentialStore::write(
     const fw::GenericCredential& credential, std::uint32_t flags) {
-  std::lock_guard lock(mutex_);
-  if (auto failure = enter(CredentialOperation::write, credential.targetName, credential.type, flags)) return *failure;
+  std::unique_lock lock(mutex_);
+  if (auto failure = enter(lock, CredentialOperation::write, credential.targetName, credential.type, flags))
+    return *failure;
   records_[{credential.targetName, credential.type}] = credential;
   return std::monostate{};
 }
 
 std::variant<fw::GenericCredential, fw::CredentialStoreFailure> MemoryCredentialStore::read(
     const std::u16string& target_name, std::uint32_t type, std::uint32_t flags) {
-  std::lock_guard lock(mutex_);
-  if (auto failure = enter(CredentialOperation::read, target_name, type, flags)) return *failure;
+  std::unique_lock lock(mutex_);
+  if (auto failure = enter(lock, CredentialOperation::read, target_name, type, flags)) return *failure;
   const auto found = records_.find({target_name, type});
   if (found == records_.end()) return fw::CredentialStoreFailure{fw::win32_error::not_found};
   return found->second;
@@ -35,8 +41,8 @@ std::variant<fw::GenericCredential, fw::CredentialStoreFailure> MemoryCredential
 
 std::variant<std::monostate, fw::CredentialStoreFailure> MemoryCredentialStore::remove(
     const std::u16string& target_name, std::uint32_t type, std::uint32_t flags) {
-  std::lock_guard lock(mutex_);
-  if (auto failure = enter(CredentialOperation::remove, target_name, type, flags)) return *failure;
+  std::unique_lock lock(mutex_);
+  if (auto failure = enter(lock, CredentialOperation::remove, target_name, type, flags)) return *failure;
   if (records_.erase({target_name, type}) == 0) return fw::CredentialStoreFailure{fw::win32_error::not_found};
   return std::monostate{};
 }
@@ -83,6 +89,28 @@ std::size_t MemoryCredentialStore::count_calls(CredentialOperation operation) co
   return static_cast<std::size_t>(std::count_if(calls_.begin(), calls_.end(), [operation](const CredentialCall& call) {
     return call.operation == operation;
   }));
+}
+
+}  // namespace corvanta::inproc
+
+namespace corvanta::inproc {
+
+void MemoryCredentialStore::hold() {
+  std::lock_guard lock(mutex_);
+  held_ = true;
+}
+
+void MemoryCredentialStore::release() {
+  {
+    std::lock_guard lock(mutex_);
+    held_ = false;
+  }
+  released_.notify_all();
+}
+
+bool MemoryCredentialStore::wait_for_held_call(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return released_.wait_for(lock, timeout, [&] { return waiting_ > 0; });
 }
 
 }  // namespace corvanta::inproc

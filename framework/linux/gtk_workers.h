@@ -1,5 +1,5 @@
-// The async runtime: one thread per spawned task, joined when the platform goes away, with a sleep that
-// the shutdown interrupts.
+// The async runtime: one thread per spawned task, joined once it has ended (at the next spawn) or when the
+// platform goes away, with a sleep that the shutdown interrupts.
 #pragma once
 
 #include <chrono>
@@ -29,6 +29,7 @@ class Workers {
   std::condition_variable stopping_;
   bool stopped_ = false;
   std::vector<std::thread> threads_;
+  std::vector<std::thread::id> ended_;  // threads of threads_ whose task has returned
 };
 
 }  // namespace corvanta::linux_platform

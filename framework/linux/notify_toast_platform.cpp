@@ -81,11 +81,9 @@ fw::Result<std::unique_ptr<fw::ToastNotifier>> FreedesktopToastPlatform::create_
   std::shared_ptr<NotificationSession> session;
   {
     std::lock_guard lock(mutex_);
-    if (!session_ || !session_->connection_error().empty())
-      session_ = std::make_shared<NotificationSession>(call_timeout_);
+    if (!session_ || session_->connection_failed()) session_ = std::make_shared<NotificationSession>(call_timeout_);
     session = session_;
   }
-  if (!session->connection_error().empty()) return fw::Error{session->connection_error()};
   return std::unique_ptr<fw::ToastNotifier>(std::make_unique<FreedesktopNotifier>(std::move(session), app_id));
 }
 

@@ -18,6 +18,9 @@ bool service_unreachable(const GError* error) {
     switch (error->code) {
       case G_DBUS_ERROR_SERVICE_UNKNOWN:
       case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+      case G_DBUS_ERROR_NO_REPLY:
+      case G_DBUS_ERROR_TIMEOUT:
+      case G_DBUS_ERROR_TIMED_OUT:
       case G_DBUS_ERROR_NO_SERVER:
       case G_DBUS_ERROR_DISCONNECTED:
       case G_DBUS_ERROR_ACCESS_DENIED:
@@ -45,6 +48,7 @@ bool service_unreachable(const GError* error) {
       case G_IO_ERROR_CONNECTION_CLOSED:
       case G_IO_ERROR_NOT_CONNECTED:
       case G_IO_ERROR_CONNECTION_REFUSED:
+      case G_IO_ERROR_TIMED_OUT:
         return true;
       default:
         return false;

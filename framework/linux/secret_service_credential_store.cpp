@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "glib_owners.h"
-#include "secret_error_mapping.h"
 #include "secret_item_attributes.h"
 #include "secret_service_connection.h"
 
@@ -26,19 +25,9 @@ struct SecretValueDeleter {
   void operator()(SecretValue* value) const { secret_value_unref(value); }
 };
 using SecretValuePtr = std::unique_ptr<SecretValue, SecretValueDeleter>;
-using ItemList = std::vector<GObjectPtr<SecretItem>>;
-
-ItemList take_items(GList* list) {
-  ItemList items;
-  for (GList* link = list; link != nullptr; link = link->next) items.emplace_back(static_cast<SecretItem*>(link->data));
-  g_list_free(list);
-  return items;
-}
 
 CredentialStoreFailure failure(std::uint32_t code) { return CredentialStoreFailure{code}; }
-CredentialStoreFailure failure(const GErrorSlot& error) {
-  return CredentialStoreFailure{secret_failure_code(error.get())};
-}
+KeyringFailure final_failure(std::uint32_t code) { return KeyringFailure{code, Reconnect::no}; }
 
 bool valid_type(std::uint32_t type) { return type >= 1 && type <= kMaxCredentialType; }
 
@@ -63,119 +52,122 @@ SecretItem* newest(const ItemList& items) {
   return it->get();
 }
 
+template <class T>
+std::variant<T, CredentialStoreFailure> as_store_result(KeyringResult<T> result) {
+  if (auto* failed = std::get_if<KeyringFailure>(&result)) return failure(failed->code);
+  return std::get<T>(std::move(result));
+}
+
 }  // namespace
 
 struct SecretServiceCredentialStore::State {
-  explicit State(std::string name)
-      : schema_name(std::move(name)), schema(make_credential_schema(schema_name.c_str())) {}
+  State(std::string name, std::chrono::milliseconds bound)
+      : schema_name(std::move(name)), schema(make_credential_schema(schema_name.c_str())), connection(bound) {}
 
-  // Runs `call`, and once more on a fresh connection when it failed after the daemon that held our
-  // session went away: a keyring restarted under us answers "no such session", finds items without
-  // giving their secrets, or is not there at all.
+  // Runs `call`, and once more on a fresh connection when it failed in a way a reconnection can mend:
+  // a keyring restarted or replaced under us answers "no such session", finds items without giving
+  // their secrets, is not there at all, or leaves a call (an unlock prompt among them) unanswered.
+  // A refused or dismissed prompt, and a missing record, are the keyring's own answers.
   template <class Call>
   auto with_reconnect(Call call) -> decltype(call()) {
     auto result = call();
-    // A missing record was looked for in an open collection: a truthful answer, and a frequent one
-    // (the account list's back-fill), so it costs no question to the bus.
-    const auto* failed = std::get_if<CredentialStoreFailure>(&result);
-    if (failed != nullptr && failed->code != win32_error::not_found && connection.lost()) {
-      connection.drop();
-      result = call();
-    }
-    return result;
+    const auto* failed = std::get_if<KeyringFailure>(&result);
+    if (failed == nullptr || failed->reconnect == Reconnect::no) return result;
+    if (failed->reconnect == Reconnect::if_daemon_changed && !connection.daemon_changed()) return result;
+    connection.drop();
+    return call();
   }
 
   // Every item of the target and type, locked ones included.
-  std::variant<ItemList, CredentialStoreFailure> find(const CredentialItemAttributes& attributes,
-                                                      SecretSearchFlags flags) {
-    GErrorSlot error;
-    SecretService* svc = connection.get(error);
-    if (svc == nullptr) return failure(win32_error::no_such_logon_session);
+  KeyringResult<ItemList> find(const CredentialItemAttributes& attributes, SecretSearchFlags flags) {
     auto query = attributes.lookup_table();
-    GList* found = secret_service_search_sync(
-        svc, &schema, query.get(), static_cast<SecretSearchFlags>(flags | SECRET_SEARCH_ALL), nullptr, error.out());
-    if (error) return failure(error);
-    return take_items(found);
+    return connection.search(schema, query.get(), flags);
   }
 
   // As find(), but nothing found is a missing record only when the default collection, into which every
   // record is written, is open: a locked one hides its items from a search (gnome-keyring's login
   // collection after a restart, until its password is given). It is unlocked the keyring's own way and
   // searched again; no access when it stays locked.
-  std::variant<ItemList, CredentialStoreFailure> find_existing(const CredentialItemAttributes& attributes,
-                                                               SecretSearchFlags flags) {
+  KeyringResult<ItemList> find_existing(const CredentialItemAttributes& attributes, SecretSearchFlags flags) {
     auto found = find(attributes, flags);
     if (!std::holds_alternative<ItemList>(found) || !std::get<ItemList>(found).empty()) return found;
-    GErrorSlot error;
-    GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
-        connection.current(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, error.out()));
-    if (error) return failure(error);
-    if (!collection || !secret_collection_get_locked(collection.get())) return failure(win32_error::not_found);
-    if (auto refused = unlock(GListPtr(g_list_prepend(nullptr, collection.get())))) return *refused;
+    auto collection = connection.default_collection();
+    if (auto* f = std::get_if<KeyringFailure>(&collection)) return *f;
+    auto* records = std::get<GObjectPtr<SecretCollection>>(collection).get();
+    if (records == nullptr || !secret_collection_get_locked(records)) return final_failure(win32_error::not_found);
+    if (auto refused = unlocked_or_failure(connection.unlock({G_OBJECT(records)}))) return *refused;
     found = find(attributes, flags);
     if (std::holds_alternative<ItemList>(found) && std::get<ItemList>(found).empty())
-      return failure(win32_error::not_found);
+      return final_failure(win32_error::not_found);
     return found;
   }
 
-  // Asks the keyring to unlock the locked ones among `items`; no access when any stays locked.
-  std::optional<CredentialStoreFailure> unlock(const ItemList& items) {
-    GListPtr locked;
-    for (const auto& item : items)
-      if (secret_item_get_locked(item.get())) locked.reset(g_list_prepend(locked.release(), item.get()));
-    if (!locked) return std::nullopt;
-    return unlock(std::move(locked));
+  // The default collection, unlocked the keyring's own way when it is locked.
+  std::optional<KeyringFailure> unlock_default_collection() {
+    auto collection = connection.default_collection();
+    if (auto* f = std::get_if<KeyringFailure>(&collection)) return *f;
+    auto* records = std::get<GObjectPtr<SecretCollection>>(collection).get();
+    if (records == nullptr || !secret_collection_get_locked(records)) return std::nullopt;
+    return unlocked_or_failure(connection.unlock({G_OBJECT(records)}));
   }
 
-  // `locked`: items or collections, each of them locked.
-  std::optional<CredentialStoreFailure> unlock(GListPtr locked) {
-    const auto count = static_cast<gint>(g_list_length(locked.get()));
-    GErrorSlot error;
-    const gint unlocked = secret_service_unlock_sync(connection.current(), locked.get(), nullptr, nullptr, error.out());
-    if (error) return failure(error);
-    if (unlocked < count) return failure(win32_error::no_such_logon_session);
+  // Asks the keyring to unlock the locked ones among `items`; no access when any stays locked.
+  std::optional<KeyringFailure> unlock(const ItemList& items) {
+    std::vector<GObject*> locked;
+    for (const auto& item : items)
+      if (secret_item_get_locked(item.get())) locked.push_back(G_OBJECT(item.get()));
+    if (locked.empty()) return std::nullopt;
+    return unlocked_or_failure(connection.unlock(locked));
+  }
+
+  static std::optional<KeyringFailure> unlocked_or_failure(const KeyringResult<std::monostate>& result) {
+    if (const auto* f = std::get_if<KeyringFailure>(&result)) return *f;
     return std::nullopt;
   }
 
-  std::variant<std::monostate, CredentialStoreFailure> write(const CredentialItemAttributes& attributes,
-                                                             const std::string& label,
-                                                             const std::vector<std::uint8_t>& blob) {
+  KeyringResult<std::monostate> write(const CredentialItemAttributes& attributes, const std::string& label,
+                                      const std::vector<std::uint8_t>& blob) {
     auto found = find(attributes, SECRET_SEARCH_NONE);
-    if (auto* f = std::get_if<CredentialStoreFailure>(&found)) return *f;
+    if (auto* f = std::get_if<KeyringFailure>(&found)) return *f;
 
     static constexpr char kEmpty[] = "";
     const auto* bytes = blob.empty() ? kEmpty : reinterpret_cast<const gchar*>(blob.data());
     SecretValuePtr value(secret_value_new(bytes, static_cast<gssize>(blob.size()), "application/octet-stream"));
     auto table = attributes.full_table();
-    GErrorSlot error;
-    // An item with exactly these attributes is replaced in place.
-    if (!secret_service_store_sync(connection.current(), &schema, table.get(), SECRET_COLLECTION_DEFAULT,
-                                   label.c_str(), value.get(), nullptr, error.out()))
-      return failure(error);
+    auto stored = connection.store(schema, table.get(), label, value.get());
+    // A locked collection takes no new item, and the keyring does not prompt for that by itself.
+    if (auto* f = std::get_if<KeyringFailure>(&stored); f != nullptr && f->locked) {
+      if (auto refused = unlock_default_collection()) return *refused;
+      stored = connection.store(schema, table.get(), label, value.get());
+    }
+    if (auto* f = std::get_if<KeyringFailure>(&stored)) return *f;
 
     // Items of the same target and type whose other fields differed were not replaced: remove them.
     for (const auto& item : std::get<ItemList>(found)) {
-      GHashTablePtr stored(secret_item_get_attributes(item.get()));
-      if (attributes.same_as(stored.get())) continue;
-      if (!secret_item_delete_sync(item.get(), nullptr, error.out())) return failure(error);
+      GHashTablePtr stored_attributes(secret_item_get_attributes(item.get()));
+      if (attributes.same_as(stored_attributes.get())) continue;
+      auto removed = connection.remove(item.get());
+      if (auto* f = std::get_if<KeyringFailure>(&removed)) return *f;
     }
     return std::monostate{};
   }
 
-  std::variant<GenericCredential, CredentialStoreFailure> read(const CredentialItemAttributes& attributes,
-                                                               const std::u16string& target_name,
-                                                               std::uint32_t type) {
-    // A locked item is unlocked the keyring's own way (its prompt, as it does for a write into a locked
-    // collection); one that stays locked comes back without its secret.
-    auto found =
-        find_existing(attributes, static_cast<SecretSearchFlags>(SECRET_SEARCH_LOAD_SECRETS | SECRET_SEARCH_UNLOCK));
-    if (auto* f = std::get_if<CredentialStoreFailure>(&found)) return *f;
+  KeyringResult<GenericCredential> read(const CredentialItemAttributes& attributes, const std::u16string& target_name,
+                                        std::uint32_t type) {
+    auto found = find_existing(attributes, SECRET_SEARCH_LOAD_SECRETS);
+    if (auto* f = std::get_if<KeyringFailure>(&found)) return *f;
     const auto& items = std::get<ItemList>(found);
 
     SecretItem* item = newest(items);
-    // Also what a search through a session that its daemon no longer knows gives: the item, no secret.
+    // A locked item is unlocked the keyring's own way (its prompt); one that stays locked is no access.
+    if (secret_item_get_locked(item)) {
+      if (auto refused = unlock(items)) return *refused;
+      auto loaded = connection.load_secret(item);
+      if (auto* f = std::get_if<KeyringFailure>(&loaded)) return *f;
+    }
+    // An unlocked item without its secret: what a search through a session its daemon no longer knows gives.
     SecretValuePtr value(secret_item_get_secret(item));
-    if (!value) return failure(win32_error::no_such_logon_session);
+    if (!value) return KeyringFailure{win32_error::no_such_logon_session, Reconnect::yes};
     GenericCredential credential;
     credential.targetName = target_name;
     credential.type = type;
@@ -190,14 +182,15 @@ struct SecretServiceCredentialStore::State {
     return credential;
   }
 
-  std::variant<std::monostate, CredentialStoreFailure> remove(const CredentialItemAttributes& attributes) {
+  KeyringResult<std::monostate> remove(const CredentialItemAttributes& attributes) {
     auto found = find_existing(attributes, SECRET_SEARCH_NONE);
-    if (auto* f = std::get_if<CredentialStoreFailure>(&found)) return *f;
+    if (auto* f = std::get_if<KeyringFailure>(&found)) return *f;
     const auto& items = std::get<ItemList>(found);
     if (auto refused = unlock(items)) return *refused;
-    GErrorSlot error;
-    for (const auto& item : items)
-      if (!secret_item_delete_sync(item.get(), nullptr, error.out())) return failure(error);
+    for (const auto& item : items) {
+      auto removed = connection.remove(item.get());
+      if (auto* f = std::get_if<KeyringFailure>(&removed)) return *f;
+    }
     return std::monostate{};
   }
 
@@ -206,8 +199,8 @@ struct SecretServiceCredentialStore::State {
   SecretServiceConnection connection;
 };
 
-SecretServiceCredentialStore::SecretServiceCredentialStore(std::string schema_name)
-    : state_(std::make_unique<State>(std::move(schema_name))) {}
+SecretServiceCredentialStore::SecretServiceCredentialStore(std::string schema_name, std::chrono::milliseconds bound)
+    : state_(std::make_unique<State>(std::move(schema_name), bound)) {}
 
 SecretServiceCredentialStore::~SecretServiceCredentialStore() = default;
 
@@ -219,7 +212,8 @@ std::variant<std::monostate, CredentialStoreFailure> SecretServiceCredentialStor
   auto attributes = CredentialItemAttributes::from(credential);
   auto label = utf16_to_utf8(credential.comment);
   if (!attributes || !label) return failure(win32_error::invalid_parameter);
-  return state_->with_reconnect([&] { return state_->write(*attributes, *label, credential.credentialBlob); });
+  return as_store_result(
+      state_->with_reconnect([&] { return state_->write(*attributes, *label, credential.credentialBlob); }));
 }
 
 std::variant<GenericCredential, CredentialStoreFailure> SecretServiceCredentialStore::read(
@@ -227,7 +221,7 @@ std::variant<GenericCredential, CredentialStoreFailure> SecretServiceCredentialS
   auto lookup = lookup_of(target_name, type, flags);
   if (auto* f = std::get_if<CredentialStoreFailure>(&lookup)) return *f;
   const auto& attributes = std::get<CredentialItemAttributes>(lookup);
-  return state_->with_reconnect([&] { return state_->read(attributes, target_name, type); });
+  return as_store_result(state_->with_reconnect([&] { return state_->read(attributes, target_name, type); }));
 }
 
 std::variant<std::monostate, CredentialStoreFailure> SecretServiceCredentialStore::remove(
@@ -235,7 +229,7 @@ std::variant<std::monostate, CredentialStoreFailure> SecretServiceCredentialStor
   auto lookup = lookup_of(target_name, type, flags);
   if (auto* f = std::get_if<CredentialStoreFailure>(&lookup)) return *f;
   const auto& attributes = std::get<CredentialItemAttributes>(lookup);
-  return state_->with_reconnect([&] { return state_->remove(attributes); });
+  return as_store_result(state_->with_reconnect([&] { return state_->remove(attributes); }));
 }
 
 }  // namespace corvanta::linux_platform

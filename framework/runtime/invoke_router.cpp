@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app_state.h"
+#include "ui_thread_reply.h"
 
 namespace corvanta::fw {
 namespace {
@@ -27,14 +28,6 @@ void route_to_plugin(AppState& app, Invoke& invoke) {
     }
   }
   invoke.resolver.reject_text(not_found(part));
-}
-
-// The platform takes answers on the UI thread only; a command that answers later may do so elsewhere.
-ReplyFn answered_on_ui_thread(EventLoop& loop, ReplyFn reply) {
-  return [&loop, reply = std::move(reply)](bool ok, std::string json_text) {
-    if (loop.is_ui_thread()) return reply(ok, std::move(json_text));
-    (void)loop.post([reply, ok, json_text = std::move(json_text)]() mutable { reply(ok, std::move(json_text)); });
-  };
 }
 
 }  // namespace

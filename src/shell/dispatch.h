@@ -1,9 +1,12 @@
 // The application's single handler for the page's nine named commands.
 #pragma once
 
+#include <memory>
+
 #include "corvanta/framework/app.h"
 #include "corvanta/framework/credential_store.h"
 #include "corvanta/framework/invoke.h"
+#include "corvanta/framework/serial_worker.h"
 #include "corvanta/framework/toast_platform.h"
 
 namespace corvanta::shell {
@@ -12,6 +15,8 @@ namespace corvanta::shell {
 struct PageServices {
   fw::CredentialStore& credentials;
   fw::ToastPlatform& toasts;
+  // Where the credential commands' store work runs, one call at a time: never on the UI thread.
+  std::shared_ptr<fw::SerialWorker> credential_worker;
 };
 
 // Answers the call and returns true when its name is one of the nine; otherwise returns false without

@@ -86,7 +86,10 @@ fw::App build_application(const Platforms& platforms, const ContextFactory& fact
   fw::AppBuilder builder;
   builder.plugin(fw::make_notification_plugin(notification_page_script(fw::page_api::notification_plugin_script)));
   builder.plugin(fw::make_opener_plugin(true));
-  builder.invoke_handler(make_command_handler(PageServices{platforms.credentials, platforms.toasts}));
+  auto credential_worker = std::make_shared<fw::SerialWorker>(
+      [&platform = platforms.framework](std::function<void()> task) { platform.spawn(std::move(task)); });
+  builder.invoke_handler(
+      make_command_handler(PageServices{platforms.credentials, platforms.toasts, std::move(credential_worker)}));
   builder.setup(setup_app);
   builder.on_page_load(handle_page_load_once);
   builder.on_window_event(handle_window_event);

@@ -328,6 +328,32 @@ PY
     quit_from_tray_menu
     expect_exit 0
     ;;
+  keyring)
+    # Credential churn across keyring restarts: killed between the page's two halves of the churn,
+    # started again by the bus for the next call (locked, its unlock prompt left open by a prompter that
+    # never shows it), and replaced by an unlocked one while that prompt is pending.
+    wait_until 60 "the first half of the churn" have_result churned
+    result_is churned '{"answered": 72, "failures": []}'
+    "$here/../secret-service/hung_prompter.py" "$work/prompter.log" >"$work/prompter.out" 2>&1 &
+    headless_pids+=($!)
+    wait_until 10 "the prompter" grep -q ready "$work/prompter.out"
+    kill -KILL "$(headless_bus_name_pid org.freedesktop.secrets)"
+    keyring_gone() {
+      gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner \
+        org.freedesktop.secrets | grep -q false
+    }
+    wait_until 10 "the keyring to leave the bus" keyring_gone
+    echo '{}' >"$results/keyring-killed.json"
+    wait_until 30 "the new keyring's unlock prompt" grep -q prompting "$work/prompter.log"
+    wait_until 30 "the page's greeting while the unlock prompt is open" have_result greeted
+    result_is greeted '{"greeting": "Hello, Ada! This greeting comes from the native side.", "answeredBefore": 72}'
+    printf %s "$CORVANTA_HEADLESS_KEYRING_PASSWORD" |
+      gnome-keyring-daemon --replace --unlock --components=secrets >/dev/null
+    wait_until 60 "the second half of the churn" have_result final
+    result_is final '{"answered": 149, "failures": [],
+      "accounts": ["user0@example.com", "user2@example.com", "user4@example.com", "user6@example.com"]}'
+    if grep -q g_task_return_error "$work/corvanta.log"; then fail "a GLib critical on standard error"; fi
+    ;;
   *)
     fail "no such scenario"
     ;;

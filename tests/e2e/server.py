@@ -8,6 +8,7 @@ GET /NAME.html      PAGES_DIR/NAME.html, also as /NAME (e.g. /admin, which the t
 GET /NAME.css, .js  PAGES_DIR/NAME.css, PAGES_DIR/NAME.js
 GET /chat-*         PAGES_DIR/chat.html (the path a notification's chat action opens)
 POST /report/NAME   writes the request body to RESULTS_DIR/NAME.json (what the page saw)
+GET /report/NAME    RESULTS_DIR/NAME.json, or 404 while there is none (a page waiting for its script's step)
 """
 import http.server
 import os
@@ -19,32 +20,37 @@ import time
 port, cert, key, pages, results, scenario = sys.argv[1:7]
 delay = float(sys.argv[7]) if len(sys.argv) > 7 else 0.0
 
-
 TYPES = {'html': 'text/html', 'css': 'text/css', 'js': 'text/javascript'}
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         path = self.path.split('?')[0]
-        match = re.fullmatch(r'/([a-z-]+)(?:\.(html|css|js))?', path)
+        report = re.fullmatch(r'/report/([a-z-]+)', path)
+        if report:
+            self.send_file(os.path.join(results, report.group(1) + '.json'), 'application/json')
+            return
+        page = re.fullmatch(r'/([a-z-]+)(?:\.(html|css|js))?', path)
         if path == '/':
             time.sleep(delay)
             name, kind = scenario, 'html'
         elif path.startswith('/chat-'):
             name, kind = 'chat', 'html'
-        elif match:
-            name, kind = match.group(1), match.group(2) or 'html'
+        elif page:
+            name, kind = page.group(1), page.group(2) or 'html'
         else:
             self.send_error(404)
             return
-        file = os.path.join(pages, name + '.' + kind)
+        self.send_file(os.path.join(pages, name + '.' + kind), TYPES[kind] + '; charset=utf-8')
+
+    def send_file(self, file, content_type):
         if not os.path.isfile(file):
             self.send_error(404)
             return
         with open(file, 'rb') as f:
             body = f.read()
         self.send_response(200)
-        self.send_header('Content-Type', TYPES[kind] + '; charset=utf-8')
+        self.send_header('Content-Type', content_type)
         self.send_header('Content-Length', str(len(body)))
         self.send_header('Cache-Control', 'no-store')
         self.end_headers()

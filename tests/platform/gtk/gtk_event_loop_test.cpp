@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <string>
 #include <future>
 #include <thread>
 #include <vector>
@@ -87,6 +89,30 @@ TEST(GtkEventLoop, SleepForWaitsOnTheWorker) {
     loop.post([&loop, slept] { loop.quit(slept ? 0 : 1); });
   });
   EXPECT_EQ(loop.run(), 0);
+}
+
+// The process's mapped memory, in KiB: an ended thread that nobody joined keeps its stack mapped.
+long mapped_kib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7));
+  return -1;
+}
+
+// As the credential worker does once per burst of calls: a program that spawns now and then does not
+// keep the stack of every task it ever spawned.
+TEST(GtkEventLoop, StacksOfEndedTasksDoNotPileUp) {
+  auto platform = make_platform();
+  ASSERT_TRUE(platform);
+  const long before = mapped_kib();
+  for (int i = 0; i < 100; ++i) {
+    std::promise<void> ran;
+    auto done = ran.get_future();
+    platform->spawn([&ran] { ran.set_value(); });
+    done.wait();
+  }
+  // A hundred stacks of 8 MiB would be 800 MiB; a few are kept for reuse.
+  EXPECT_LT(mapped_kib() - before, 100 * 1024);
 }
 
 }  // namespace

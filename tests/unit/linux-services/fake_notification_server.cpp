@@ -43,16 +43,17 @@ FakeNotificationServer::FakeNotificationServer(ServerOptions options)
     registration_ =
         g_dbus_connection_register_object(bus_, kPath, node->interfaces[0], &vtable, this, nullptr, nullptr);
     g_dbus_node_info_unref(node);
-    // DBUS_NAME_FLAG_DO_NOT_QUEUE: fail at once if another server has the name.
+    // DBUS_NAME_FLAG_DO_NOT_QUEUE: fail at once if another server has the name; or else wait in line.
     GVariant* reply = g_dbus_connection_call_sync(
         bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-        g_variant_new("(su)", kName, 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+        g_variant_new("(su)", kName, options_.queue_for_name ? 0u : 4u), G_VARIANT_TYPE("(u)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
     guint32 result = 0;
     if (reply != nullptr) {
       g_variant_get(reply, "(u)", &result);
       g_variant_unref(reply);
     }
-    owns_name_ = result == 1;
+    owns_name_ = result == 1 || (options_.queue_for_name && result == 2);
     ready.set_value();
     if (owns_name_) g_main_loop_run(loop_);
     g_main_context_pop_thread_default(context_);
@@ -108,13 +109,37 @@ void FakeNotificationServer::on_method(GDBusConnection*, const gchar*, const gch
   if (server->stalled_ && std::strcmp(method, "Notify") != 0) {
     std::lock_guard lock(server->mutex_);
     server->unanswered_.push_back(invocation);
+    server->unanswered_capability_calls_.push_back(invocation);
   } else if (std::strcmp(method, "Notify") == 0) {
     server->handle_notify(parameters, invocation);
   } else {
-    const gchar* markup[] = {"actions", "body", "body-markup"};
-    g_dbus_method_invocation_return_value(
-        invocation, g_variant_new("(@as)", g_variant_new_strv(markup, server->options_.body_markup ? 3 : 2)));
+    server->answer_capabilities(invocation);
   }
+}
+
+void FakeNotificationServer::answer_capabilities(GDBusMethodInvocation* invocation) const {
+  const gchar* markup[] = {"actions", "body", "body-markup"};
+  g_dbus_method_invocation_return_value(
+      invocation, g_variant_new("(@as)", g_variant_new_strv(markup, options_.body_markup ? 3 : 2)));
+}
+
+void FakeNotificationServer::release_name() const {
+  GVariant* reply = g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "ReleaseName", g_variant_new("(s)", kName),
+                                                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  EXPECT_NE(reply, nullptr);
+  if (reply != nullptr) g_variant_unref(reply);
+}
+
+// Each invocation keeps its place in unanswered_ (which the destructor releases), so it is taken once more.
+void FakeNotificationServer::answer_stalled_capability_calls() {
+  std::vector<GDBusMethodInvocation*> calls;
+  {
+    std::lock_guard lock(mutex_);
+    calls.swap(unanswered_capability_calls_);
+  }
+  for (GDBusMethodInvocation* invocation : calls)
+    answer_capabilities(static_cast<GDBusMethodInvocation*>(g_object_ref(invocation)));
 }
 
 void FakeNotificationServer::handle_notify(GVariant* parameters, GDBusMethodInvocation* invocation) {
@@ -150,6 +175,7 @@ void FakeNotificationServer::handle_notify(GVariant* parameters, GDBusMethodInvo
     return;
   }
   if (options_.click_before_reply) emit_action(n.id, "default");
+  if (n.id <= options_.closed_before_reply) emit_closed(n.id);
   g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", n.id));
 }
 

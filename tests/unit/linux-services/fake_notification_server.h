@@ -26,6 +26,8 @@ struct ReceivedNotification {
 struct ServerOptions {
   bool body_markup = false;         // advertise the "body-markup" capability
   bool click_before_reply = false;  // emit ActionInvoked(id, "default") before answering Notify
+  std::uint32_t closed_before_reply = 0;  // emit NotificationClosed(id) before answering the first N Notify
+  bool queue_for_name = false;  // wait in the bus's queue for the name while another server has it
 };
 
 class FakeNotificationServer {
@@ -35,7 +37,7 @@ class FakeNotificationServer {
   FakeNotificationServer(const FakeNotificationServer&) = delete;
   FakeNotificationServer& operator=(const FakeNotificationServer&) = delete;
 
-  // False when another server had the name already.
+  // False when another server had the name already (and the server does not queue for it).
   bool owns_name() const { return owns_name_; }
   // The Notify calls, answered or not.
   std::vector<ReceivedNotification> received() const;
@@ -44,11 +46,16 @@ class FakeNotificationServer {
   void stall() { stalled_ = true; }
   void emit_action(std::uint32_t id, const char* action) const;
   void emit_closed(std::uint32_t id) const;
+  // Gives the name up while this server stays on the bus, as a server that another one replaced.
+  void release_name() const;
+  // Answers the GetCapabilities calls left unanswered while stalled.
+  void answer_stalled_capability_calls();
 
  private:
   static void on_method(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
                         GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self);
   void handle_notify(GVariant* parameters, GDBusMethodInvocation* invocation);
+  void answer_capabilities(GDBusMethodInvocation* invocation) const;
 
   ServerOptions options_;
   GMainContext* context_ = nullptr;
@@ -61,6 +68,7 @@ class FakeNotificationServer {
   std::vector<ReceivedNotification> received_;
   std::atomic<bool> stalled_ = false;
   std::vector<GDBusMethodInvocation*> unanswered_;
+  std::vector<GDBusMethodInvocation*> unanswered_capability_calls_;
   std::uint32_t next_id_ = 1;
 };
 

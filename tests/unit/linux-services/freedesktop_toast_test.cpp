@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "corvanta/linux/freedesktop_toast_platform.h"
@@ -120,8 +121,10 @@ TEST_F(FreedesktopToasts, PluginNotificationsNameTheDesktopEntryOnceTheProgramHa
   }
   auto received = server.received();
   ASSERT_EQ(received.size(), 2u);
+  if (received[0].summary == "named") std::swap(received[0], received[1]);
   EXPECT_EQ(received[0].app_name, "Corvanta");
   EXPECT_FALSE(received[0].hints.contains("desktop-entry"));
+  EXPECT_EQ(received[1].summary, "named");
   EXPECT_EQ(received[1].hints["desktop-entry"], "'com.corvanta.desktop'");
 }
 
@@ -253,6 +256,60 @@ TEST_F(FreedesktopToastsOnHastyServer, ClickArrivingBeforeTheNotifyAnswerIsNotLo
   auto notifier = platform.create_notifier(kAppId);
   ASSERT_TRUE(notifier && show_and_wait(*notifier.value(), *toast.value()));
   EXPECT_EQ(activations.wait_for(1).size(), 1u);
+}
+
+// The server closed the first notification (its timeout, a dismissal) before it answered Notify.
+TEST(FreedesktopToastsOnClosingServer, ANotificationClosedBeforeItsAnswerIsNoLongerClickable) {
+  FakeNotificationServer server{ServerOptions{.closed_before_reply = 1}};
+  ASSERT_TRUE(server.owns_name());
+  Activations activations;
+  FreedesktopToastPlatform platform;
+  auto notifier = platform.create_notifier(kAppId);
+  ASSERT_TRUE(notifier);
+  for (const char* name : {"closed", "open"}) {
+    auto xml = platform.create_xml_document();
+    ASSERT_TRUE(xml && xml.value()->load_xml(toast_document(name, "b")));
+    auto toast = platform.create_toast(*xml.value());
+    ASSERT_TRUE(toast && toast.value()->add_activated(activations.handler(name)));
+    ASSERT_TRUE(show_and_wait(*notifier.value(), *toast.value()));
+  }
+  const auto received = server.received();
+  server.emit_action(received[0].id, "default");
+  server.emit_action(received[1].id, "default");
+  auto calls = activations.wait_for(1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].name, "open");
+}
+
+// The server that was asked for its capabilities was replaced before it answered; its late answer
+// (markup) must not decide how the new server (no markup) is sent the body.
+TEST(FreedesktopToastsOnReplacedServer, ACapabilitiesAnswerFromTheReplacedServerIsNotTaken) {
+  auto first = std::make_unique<FakeNotificationServer>(ServerOptions{.body_markup = true});
+  ASSERT_TRUE(first->owns_name());
+  first->stall();
+  FreedesktopToastPlatform platform;
+  auto notifier = platform.create_notifier(kAppId);
+  ASSERT_TRUE(notifier);
+  auto answer = std::make_shared<std::promise<fw::Status>>();
+  auto answered = answer->get_future();
+  auto xml = platform.create_xml_document();
+  ASSERT_TRUE(xml && xml.value()->load_xml(toast_document("t", "x &lt;b&gt;")));
+  auto toast = platform.create_toast(*xml.value());
+  ASSERT_TRUE(toast);
+  notifier.value()->show(*toast.value(), [answer](fw::Status status) { answer->set_value(std::move(status)); });
+  for (int i = 0; i < 2000 && first->unanswered_calls() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(first->unanswered_calls(), 1u);
+
+  FakeNotificationServer second{ServerOptions{.queue_for_name = true}};
+  ASSERT_TRUE(second.owns_name());
+  first->release_name();  // the name passes to the second server at once
+  first->answer_stalled_capability_calls();
+  ASSERT_EQ(answered.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  ASSERT_TRUE(answered.get());
+  ASSERT_EQ(second.received().size(), 1u);
+  EXPECT_EQ(second.received()[0].body, "x <b>");
+  EXPECT_TRUE(first->received().empty());
 }
 
 // As when the bus starts the server on demand: our subscriptions predate the server's name.
@@ -411,6 +468,33 @@ TEST(FreedesktopToastsOnHungServerAtShutdown, AWaitingShowIsAnsweredWhenThePlatf
   EXPECT_FALSE(answered.get());
 }
 
+// As the page's toast command does, the completion holds the notifier: once the platform is gone, the
+// completion holds the last reference to the notification session, and drops it on the session's own
+// D-Bus thread when the stalled Notify times out.
+TEST(FreedesktopToastsOnHungServerAtShutdown, ACompletionHoldingTheLastReferenceEndsTheSessionOnItsOwnThread) {
+  FakeNotificationServer server;
+  ASSERT_TRUE(server.owns_name());
+  server.stall();
+  auto answer = std::make_shared<std::promise<fw::Status>>();
+  auto answered = answer->get_future();
+  {
+    FreedesktopToastPlatform platform{std::chrono::milliseconds(300)};
+    auto made = platform.create_notifier(kAppId);
+    ASSERT_TRUE(made);
+    std::shared_ptr<fw::ToastNotifier> notifier = std::move(made).value();
+    auto xml = platform.create_xml_document();
+    ASSERT_TRUE(xml && xml.value()->load_xml(toast_document("t", "b")));
+    auto toast = platform.create_toast(*xml.value());
+    ASSERT_TRUE(toast);
+    notifier->show(*toast.value(), [notifier, answer](fw::Status status) mutable {
+      notifier.reset();
+      answer->set_value(std::move(status));
+    });
+  }
+  ASSERT_EQ(answered.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_FALSE(answered.get());
+}
+
 // What the server is given is bounded, whatever the page sent; the cut never splits a character.
 struct CutCase {
   const char* name;
@@ -484,10 +568,19 @@ TEST(FreedesktopToastsWithoutServer, ShowFails) {
   EXPECT_FALSE(show_and_wait(*notifier.value(), *toast.value()));
 }
 
-// Run with no session bus at all.
-TEST(FreedesktopToastsWithoutBus, NotifierCannotBeCreated) {
+// Run with no session bus at all. The notifier is made without waiting for the bus; its show says why
+// nothing was shown.
+TEST(FreedesktopToastsWithoutBus, ShowFailsSayingThereIsNoSessionBus) {
   FreedesktopToastPlatform platform;
-  EXPECT_FALSE(platform.create_notifier(kAppId));
+  auto notifier = platform.create_notifier(kAppId);
+  ASSERT_TRUE(notifier);
+  auto xml = platform.create_xml_document();
+  ASSERT_TRUE(xml && xml.value()->load_xml(toast_document("t", "b")));
+  auto toast = platform.create_toast(*xml.value());
+  ASSERT_TRUE(toast);
+  const fw::Status shown = show_and_wait(*notifier.value(), *toast.value());
+  ASSERT_FALSE(shown);
+  EXPECT_NE(shown.error().message.find("no session bus"), std::string::npos) << shown.error().message;
 }
 
 }  // namespace

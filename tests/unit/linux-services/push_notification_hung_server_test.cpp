@@ -5,14 +5,10 @@
 #include <chrono>
 #include <optional>
 
-#include "corvanta/config/app_context.h"
-#include "corvanta/config/build_settings.h"
-#include "corvanta/inproc/inproc_platform.h"
 #include "corvanta/inproc/memory_credential_store.h"
 #include "corvanta/linux/freedesktop_toast_platform.h"
 #include "fake_notification_server.h"
-#include "shell/main_window.h"
-#include "shell/start.h"
+#include "inproc_shell.h"
 
 namespace corvanta::linux_platform {
 namespace {
@@ -26,20 +22,14 @@ TEST(PushNotificationOnHungServer, ThePageIsServedMeanwhileAndTheCallAnswersNull
   inproc::MemoryCredentialStore credentials;
   FreedesktopToastPlatform toasts{std::chrono::seconds(2)};
   std::optional<fw::App> app;
-  app.emplace(shell::build_application(shell::Platforms{platform, credentials, toasts},
-                                       [] { return config::build_app_context(); }));
-  app->start(shell::handle_run_event);
-  const std::string page = "https://" + std::string(config::build::kWebHost) + "/";
-  probe.page_load("main", fw::PageLoadKind::Started, page);
-  probe.page_load("main", fw::PageLoadKind::Finished, page);
-  probe.pump();
+  testing_shell::start_shell(app, platform, credentials, toasts);
 
   const nlohmann::json payload = {{"title", "T"}, {"message", "M"}, {"data", {{"action", "OPEN_CHAT"}}}};
   auto answer = probe.call("main", "tauri_push_notification", nlohmann::json{{"payload", payload}});
   probe.pump();
   EXPECT_FALSE(answer->answered);
   auto other = probe.call("main", "keychain_list_accounts", nlohmann::json::object());
-  probe.pump();
+  ASSERT_TRUE(probe.pump_until([&] { return other->answered; }));
   EXPECT_EQ(other->json, "[]");
   EXPECT_FALSE(answer->answered);
 

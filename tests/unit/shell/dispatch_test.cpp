@@ -90,7 +90,7 @@ TEST(DispatchBeforeSetup, SharedValuesNotManaged) {
   inproc::MemoryToastPlatform toasts;
   auto app = fw::AppBuilder().build(config::build_app_context().value(), platform);
   ASSERT_TRUE(app);
-  PageServices services{credentials, toasts};
+  PageServices services{credentials, toasts, nullptr};
   auto dispatch = [&](const std::string& command, nlohmann::json args) {
     std::string answer;
     fw::Invoke invoke{command, std::move(args), nullptr, app.value().handle(),
@@ -122,7 +122,7 @@ TEST(DispatchUnknown, NamesOutsideTheTableAreNotHandled) {
     bool answered = false;
     fw::Invoke invoke{name, nlohmann::json::object(), nullptr, app.value().handle(),
                       fw::Resolver([&](bool, std::string) { answered = true; }), {}};
-    EXPECT_FALSE(dispatch_command(invoke, PageServices{credentials, toasts})) << name;
+    EXPECT_FALSE(dispatch_command(invoke, PageServices{credentials, toasts, nullptr})) << name;
     EXPECT_FALSE(answered) << name;
   }
 }

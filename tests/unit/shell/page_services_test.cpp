@@ -1,6 +1,7 @@
 // The credential and notification commands reached from the page through the dispatcher.
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <thread>
 
 #include "services/notifications/notification_target.h"
@@ -24,6 +25,32 @@ TEST_F(ShellFixture, KeychainRoundTripThroughThePage) {
   EXPECT_EQ(call("keychain_delete_credential", {{"email", "ann@example.com"}})->json, "null");
   EXPECT_EQ(call("keychain_get_credential", {{"email", "ann@example.com"}})->json, "null");
   EXPECT_EQ(call("keychain_list_accounts", {{"email", nullptr}})->json, "[]");
+}
+
+// As a keyring that shows an unlock prompt: the store holds its calls on the credential worker.
+TEST_F(ShellFixture, WhileTheKeyringHoldsACallThePageAndTheWindowsGoOnAndCredentialCallsStayInOrder) {
+  start();
+  load_main();
+  credentials.hold();
+  auto saved = probe.call("main", "keychain_save_credential", nlohmann::json{{"email", "a@x.example"}, {"password", "p"}});
+  auto read = probe.call("main", "keychain_get_credential", nlohmann::json{{"email", "a@x.example"}});
+  auto refused = probe.call("main", "keychain_delete_credential", nlohmann::json::object());
+  ASSERT_TRUE(credentials.wait_for_held_call(std::chrono::seconds(10)));
+
+  EXPECT_EQ(call("greet", {{"name", "Ada"}})->json, quoted(greeting("Ada")));
+  ASSERT_TRUE(probe.request_close("main"));
+  probe.pump();
+  EXPECT_FALSE(main()->visible);
+  left_click();
+  EXPECT_TRUE(main()->visible);
+  EXPECT_FALSE(saved->answered || read->answered || refused->answered);
+
+  // One call at a time, in the page's order: the read sees the save.
+  credentials.release();
+  ASSERT_TRUE(probe.pump_until([&] { return saved->answered && read->answered && refused->answered; }));
+  EXPECT_EQ(saved->json, "null");
+  EXPECT_EQ(read->json, R"({"email":"a@x.example","password":"p"})");
+  EXPECT_FALSE(refused->ok);
 }
 
 TEST_F(ShellFixture, KeychainRejectionsReachThePageAndStoreNothing) {

@@ -52,9 +52,12 @@ class ShellFixture : public ::testing::Test {
     probe.pump();
   }
 
+  // Waits while a worker runs for the call (the credential commands'), not for an answer that waits on
+  // something else (a held toast).
   std::shared_ptr<inproc::PageAnswer> call(const std::string& command, nlohmann::json args) {
     auto answer = probe.call("main", command, std::move(args));
-    probe.pump();
+    EXPECT_TRUE(probe.pump_until([&] { return answer->answered || probe.running_tasks() == probe.sleeping_tasks(); }));
+    probe.pump();  // an answer posted by a task that has just ended
     return answer;
   }
 

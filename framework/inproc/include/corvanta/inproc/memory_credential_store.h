@@ -2,6 +2,8 @@
 // raw records of any content, and read-back of what was stored.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -38,6 +40,12 @@ class MemoryCredentialStore final : public fw::CredentialStore {
   void fail(CredentialOperation operation, std::uint32_t code, std::optional<std::u16string> target_name = {});
   void clear_failures();
 
+  // From hold() until release(), calls wait on their callers' threads, as for a keyring showing an
+  // unlock prompt. wait_for_held_call() is true once a call waits (false after `timeout`).
+  void hold();
+  void release();
+  bool wait_for_held_call(std::chrono::milliseconds timeout) const;
+
   // Stores a record as given, bypassing every check (an odd-sized blob, an unpaired surrogate).
   void put_raw(fw::GenericCredential credential);
 
@@ -56,11 +64,15 @@ class MemoryCredentialStore final : public fw::CredentialStore {
   };
   using Key = std::pair<std::u16string, std::uint32_t>;
 
-  // Records the call; gives the injected failure that applies to it, if any.
-  std::optional<fw::CredentialStoreFailure> enter(CredentialOperation operation, const std::u16string& target_name,
-                                                  std::uint32_t type, std::uint32_t flags);
+  // Waits while calls are held, then records the call; gives the injected failure that applies to it, if any.
+  std::optional<fw::CredentialStoreFailure> enter(std::unique_lock<std::mutex>& lock, CredentialOperation operation,
+                                                  const std::u16string& target_name, std::uint32_t type,
+                                                  std::uint32_t flags);
 
   mutable std::mutex mutex_;
+  mutable std::condition_variable released_;
+  bool held_ = false;
+  int waiting_ = 0;
   std::map<Key, fw::GenericCredential> records_;
   std::vector<Failure> failures_;
   std::vector<CredentialCall> calls_;

@@ -24,7 +24,7 @@ class FreedesktopToastPlatform final : public fw::ToastPlatform {
   static constexpr std::chrono::milliseconds kDefaultCallTimeout{5000};
 
   // Nothing is connected until the first notifier is created. Show fails when the server leaves a call
-  // unanswered for `call_timeout`.
+  // unanswered for `call_timeout`, or leaves the bus before it answered.
   explicit FreedesktopToastPlatform(std::chrono::milliseconds call_timeout = kDefaultCallTimeout);
   ~FreedesktopToastPlatform() override;
   FreedesktopToastPlatform(const FreedesktopToastPlatform&) = delete;
@@ -33,8 +33,8 @@ class FreedesktopToastPlatform final : public fw::ToastPlatform {
   std::uint32_t major_version() const override { return 10; }
   fw::Result<std::unique_ptr<fw::XmlDocument>> create_xml_document() override;
   fw::Result<std::unique_ptr<fw::ToastNotification>> create_toast(fw::XmlDocument& document) override;
-  // Connects to the session bus and starts the D-Bus thread, the first time and after a failed attempt.
-  // Fails without a session bus.
+  // Starts the D-Bus thread, which connects to the session bus, the first time and after it found no
+  // session bus; returns at once. Without a session bus, show fails.
   fw::Result<std::unique_ptr<fw::ToastNotifier>> create_notifier(const std::string& app_id) override;
 
  private:

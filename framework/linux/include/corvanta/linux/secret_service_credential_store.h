@@ -3,15 +3,17 @@
 // One item per TargetName and type, under a schema named after the application identifier. The item's
 // attributes are "target", "type", "user", "service" (the TargetName after "<user>."), "alias",
 // "persist" and "flags"; its label is the Comment; its secret is the blob, stored as binary.
-// A locked item is first unlocked the keyring's own way (on a desktop, its unlock prompt; the keyring
-// prompts for a write into a locked collection by itself). Failure codes: 1168 when no item matches;
-// 1312 when there is no session bus, no secret service, or the collection stays locked (then nothing
-// found is not taken as a missing item, since a locked collection hides its items); 87/1004 for
-// arguments the Credential Manager refuses as well; any other failure is
-// secret_store_failure::code_for(domain, GError code).
-// Calls block until the Secret Service answers; one thread at a time may use a store.
+// A locked item, or the locked collection a record is looked for or written into, is first unlocked the
+// keyring's own way (on a desktop, its unlock prompt). Failure codes: 1168 when no item matches;
+// 1312 when there is no session bus, no secret service, the keyring does not answer in time or leaves
+// the bus during the call, or the collection stays locked (then nothing found is not taken as a missing
+// item, since a locked collection hides its items); 87/1004 for arguments the Credential Manager
+// refuses as well; any other failure is secret_store_failure::code_for(domain, GError code).
+// Calls block the calling thread (never the UI thread's business: the program makes them on a worker)
+// until the call ends; one thread at a time may use a store.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,11 +34,17 @@ constexpr std::uint32_t code_for(Domain domain, int gerror_code) {
 
 class SecretServiceCredentialStore final : public fw::CredentialStore {
  public:
+  // How long a call waits for a keyring that does not answer: D-Bus's own default. A prompt the keyring
+  // shows (unlock, or one it raises for a write) is not cut short by it; only the keyring leaving the
+  // bus, or being replaced, ends that.
+  static constexpr std::chrono::milliseconds kDefaultBound{25'000};
+
   // `schema_name`: the items' schema, normally the application identifier "com.corvanta.desktop".
-  // Connects to the Secret Service at the first call, and again after a call found none. A call that
-  // fails after the daemon holding the session went away (stopped, restarted) is made once more on a
-  // fresh connection.
-  explicit SecretServiceCredentialStore(std::string schema_name);
+  // Nothing is connected before the first call, which connects to the Secret Service (again after a
+  // call found none). A call that failed because the daemon holding the session went away (stopped,
+  // restarted, replaced), or forgot the session, is made once more on a fresh connection; a refused or
+  // dismissed unlock prompt is not asked again.
+  explicit SecretServiceCredentialStore(std::string schema_name, std::chrono::milliseconds bound = kDefaultBound);
   ~SecretServiceCredentialStore() override;
   SecretServiceCredentialStore(const SecretServiceCredentialStore&) = delete;
   SecretServiceCredentialStore& operator=(const SecretServiceCredentialStore&) = delete;
