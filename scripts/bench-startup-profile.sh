@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 build=$(realpath -m "$1")-bench-e2e
 session=${2:-x11} runs=${3:-5}
 
-bash scripts/install-deps.sh profile
+bash scripts/install-deps.sh build run headless test profile
 bash bench/gtk/build.sh "$build"
 work=$build/startup-profile/$session
 rm -rf "$work"

@@ -16,10 +16,15 @@
 # On exit every process of the session is stopped: those started here, the services that the bus started
 # on demand and daemons started again from inside; then the private folders are removed. Only processes
 # that carry the session's mark in their environment are signalled.
+#
+# The session's own daemons write their logs to the private folder, or, with HEADLESS_LOG_DIR set (an
+# absolute path), to that folder, where they stay; then what the bus and the services it starts write
+# goes to HEADLESS_LOG_DIR/session-bus.log instead of the calling script's output.
 
 HEADLESS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/headless" && pwd)
 headless_pids=()
 headless_home=""
+headless_logs=""
 
 # The bus must be the outermost layer: a keyring that sees a display would put up an unlock prompt.
 # The marker is dropped at once, so that a script run from inside can enter a session of its own.
@@ -27,10 +32,16 @@ headless_home=""
 # Without XDG_RUNTIME_DIR the bus makes no service folder in the machine's own runtime folder.
 headless_enter() {
   if [[ ${CORVANTA_HEADLESS_INNER:-} != 1 ]]; then
+    # The script's own output waits on descriptors 8 and 9 while the bus starts with the log as its own.
+    if [[ -n ${HEADLESS_LOG_DIR:-} ]]; then
+      mkdir -p "$HEADLESS_LOG_DIR"
+      exec 8>&1 9>&2 >"$HEADLESS_LOG_DIR/session-bus.log" 2>&1
+    fi
     exec env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR CORVANTA_HEADLESS_INNER=1 \
       CORVANTA_HEADLESS_SESSION="$(cat /proc/sys/kernel/random/uuid)" dbus-run-session -- bash "$@"
   fi
   unset CORVANTA_HEADLESS_INNER
+  [[ -z ${HEADLESS_LOG_DIR:-} ]] || exec 1>&8 2>&9 8>&- 9>&-
   trap headless_cleanup EXIT
   # Turned into an exit, so that the cleanup runs also when the script is stopped.
   trap 'exit 130' INT
@@ -71,6 +82,7 @@ headless_cleanup() {
 headless_private_home() {
   headless_home=$(mktemp -d "${TMPDIR:-/tmp}/corvanta-headless.XXXXXX")
   chmod 700 "$headless_home"
+  headless_logs=${HEADLESS_LOG_DIR:-$headless_home}
   export HOME=$headless_home XDG_DATA_HOME=$headless_home/data XDG_CONFIG_HOME=$headless_home/config \
     XDG_CACHE_HOME=$headless_home/cache XDG_RUNTIME_DIR=$headless_home/run
   mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
@@ -125,7 +137,7 @@ headless_start_keyring() {
 
 headless_start_xvfb() {
   local displayno=$headless_home/displayno
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$displayno" 2>"$headless_home/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$displayno" 2>"$headless_logs/xvfb.log" &
   headless_pids+=($!)
   for _ in $(seq 200); do [[ -s $displayno ]] && break; sleep 0.05; done
   [[ -s $displayno ]] || { echo "headless session: Xvfb did not start" >&2; return 1; }
@@ -134,7 +146,7 @@ headless_start_xvfb() {
 
 # dunst, started by hand: bus activation would start it without DISPLAY.
 headless_start_notifications() {
-  dunst -config "$HEADLESS_DIR/dunstrc" 2>"$headless_home/dunst.log" &
+  dunst -config "$HEADLESS_DIR/dunstrc" 2>"$headless_logs/dunst.log" &
   headless_pids+=($!)
   headless_wait_for_bus_name org.freedesktop.Notifications
 }
@@ -144,7 +156,7 @@ headless_start_notifications() {
 headless_start_sni_host() {
   local out=$headless_home/sni-host.out
   : >"$out"
-  "$HEADLESS_DIR/../../tests/tray-host/tray_host.py" serve "$@" >"$out" 2>>"$headless_home/sni-host.log" &
+  "$HEADLESS_DIR/../../tests/tray-host/tray_host.py" serve "$@" >"$out" 2>>"$headless_logs/sni-host.log" &
   headless_sni_host_pid=$!
   headless_pids+=($!)
   for _ in $(seq 200); do grep -q ready "$out" && return 0; sleep 0.05; done
@@ -156,7 +168,7 @@ headless_start_sni_host() {
 # 1x1 right after embedding: xdotool mousemove --window XID 4 4 click 1.
 headless_start_tray_host() {
   trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true --expand false \
-    >"$headless_home/trayer.log" 2>&1 &
+    >"$headless_logs/trayer.log" 2>&1 &
   headless_pids+=($!)
   for _ in $(seq 200); do
     xwininfo -root -tree 2>/dev/null | grep -qi '"panel"' && return 0
@@ -173,7 +185,7 @@ headless_start_tray_host() {
 headless_start_weston() {
   local socket=corvanta-wayland-$$
   weston --backend=headless-backend.so --socket="$socket" --width=1280 --height=800 --idle-time=0 "$@" \
-    >"$headless_home/weston.log" 2>&1 &
+    >"$headless_logs/weston.log" 2>&1 &
   headless_pids+=($!)
   for _ in $(seq 200); do [[ -S $XDG_RUNTIME_DIR/$socket ]] && break; sleep 0.05; done
   [[ -S $XDG_RUNTIME_DIR/$socket ]] || { echo "headless session: weston did not start" >&2; return 1; }

@@ -1,121 +1,106 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds corvanta and starts it. On a machine without a display it runs the
-# program in a private headless session (its own session bus, an unlocked keyring, Xvfb, a notification
-# server and a tray host), takes a screenshot while the splash shows and one after the hand-over to the
-# main window, says which service address the build points at and whether its page loaded, and stops.
+# Installs what building and running need, builds corvanta and runs it.
+#
+#   bash scripts/run.sh                  the demonstration, unless build/ is configured for a service
+#   bash scripts/run.sh --web-host HOST [--dev-host HOST] [--admin-host HOST]
+#                                        builds build/ against that service (host or host:port; the values
+#                                        stay in build/CMakeCache.txt, so later runs need no options)
+#   bash scripts/run.sh --demo           the demonstration, also when build/ is configured for a service
+#
+# The demonstration serves the service's page as demo/pages shows it over HTTPS on loopback, with a
+# throw-away CA trusted only inside a private mount namespace, to a build of the program pointed at it
+# (build/demo). With a display (DISPLAY or WAYLAND_DISPLAY) the program runs in the person's own session
+# until the tray menu's Quit or Ctrl-C. Without one it runs in a private headless session, which the
+# script drives and reports on, with screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
-program=$root/build/src/corvanta
 
-if [[ ${CORVANTA_HEADLESS_INNER:-} != 1 ]]; then
-  bash scripts/install-deps.sh
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build --target corvanta -j "$(nproc)"
-  if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
-    exec "$program"
-  fi
-  echo "no display: running corvanta under Xvfb in a private session"
-fi
-
-source scripts/headless-session.sh
-headless_enter "$0" "$@"
-headless_private_home
-headless_start_keyring
-headless_start_xvfb
-# Both windows are frameless and see-through. Without a compositor their clear parts show black, and so
-# does a page's dark text on them: a compositing manager blends them over the root as a desktop does,
-# and a coloured root lets the grey title-bar buttons stand out.
-root_colour='#4d7399'
-hsetroot -solid "$root_colour" >/dev/null
-xcompmgr -n >"$headless_home/xcompmgr.log" 2>&1 &
-headless_pids+=($!)
-headless_start_notifications
-headless_start_tray_host
-
-host=$(sed -n 's/^CORVANTA_WEB_HOST:[A-Z]*=//p' build/CMakeCache.txt)
-echo "this build shows the service page at https://$host/ (CORVANTA_WEB_HOST in build/CMakeCache.txt)"
-
-"$program" &
-pid=$!
-started=$(date +%s%N)
-elapsed_ms() { echo $((($(date +%s%N) - started) / 1000000)); }
-seconds() { awk -v ms="$(elapsed_ms)" 'BEGIN { printf "%.1f s", ms / 1000 }'; }
-# The program's visible window with a title matching $1: the splash is "Launching Velmo", the main
-# window has none (the tray icon neither, but it is small).
-visible_window() {
-  local window
-  for window in $(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null); do
-    geometry "$window" && ((WIDTH >= 200)) && echo "$window" && return
-  done
-  return 0
+usage() {
+  echo "usage: bash scripts/run.sh [--demo | --web-host HOST [--dev-host HOST] [--admin-host HOST]]" >&2
+  exit 2
 }
-# Sets X, Y, WIDTH and HEIGHT to a window's geometry; fails when the window has gone meanwhile.
-geometry() {
-  local shell
-  shell=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) && [[ -n $shell ]] && eval "$shell"
-}
-shot() { import -window root "$root/build/corvanta-$1.png"; }
-# How many pixels of window $2's area on screenshot $1, below its top $3 pixels, differ from the root
-# colour, that is, have been drawn by the window's page.
-drawn() {
-  geometry "$2" || { echo 0; return; }
-  convert "$root/build/corvanta-$1.png" -crop "${WIDTH}x$((HEIGHT - $3))+$X+$((Y + $3))" +repage \
-    -fill white +opaque "$root_colour" -fill black -opaque "$root_colour" -format '%[fx:round(mean * w * h)]' info:
-}
-
-splash=""
-while [[ -z $splash ]] && (($(elapsed_ms) < 10000)); do
-  sleep 0.1
-  splash=$(visible_window '^Launching Velmo$')
+hosts=() demo=false
+while (($#)); do
+  case $1 in
+    --web-host | --dev-host | --admin-host)
+      [[ $# -ge 2 && -n $2 ]] || usage
+      name=${1#--}
+      name=${name%-host}
+      hosts+=("-DCORVANTA_${name^^}_HOST=$2")
+      shift 2
+      ;;
+    --demo) demo=true && shift ;;
+    *) usage ;;
+  esac
 done
-if [[ -n $splash ]]; then
-  # Screenshots until the splash page has drawn or the splash has closed.
-  pixels=0
-  while [[ -n $(visible_window '^Launching Velmo$') ]] && ((pixels < 1000)) && (($(elapsed_ms) < 15000)); do
-    shot splash
-    pixels=$(drawn splash "$splash" 0)
-  done
-  if ((pixels >= 1000)); then
-    echo "splash shown at $(seconds): build/corvanta-splash.png"
-  else
-    # A service page that fails at once (an unknown host) closes the splash before its page draws.
-    echo "splash shown at $(seconds), but it closed before its page was drawn: build/corvanta-splash.png shows no splash"
-  fi
-  # The splash closes once the service page has finished, loaded or failed, and 10 s after the
-  # program's setup at the latest.
-  while [[ -n $(visible_window '^Launching Velmo$') ]] && (($(elapsed_ms) < 15000)); do sleep 0.1; done
-  if (($(elapsed_ms) < 10000)); then
-    echo "splash closed at $(seconds): the service page had finished, loaded or failed"
-  else
-    echo "splash closed at $(seconds): 10 s after its setup the program hands over even to an unfinished page"
-  fi
+$demo && ((${#hosts[@]})) && usage
+
+display=false
+[[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]] && display=true
+if $display; then
+  bash scripts/install-deps.sh build run
 else
-  echo "no splash window within 10 s"
+  bash scripts/install-deps.sh build run headless
 fi
 
-main=""
-while [[ -z $main ]] && (($(elapsed_ms) < 15000)); do
-  main=$(visible_window '^$')
-  [[ -n $main ]] || sleep 0.1
-done
-if [[ -n $main ]]; then
-  sleep 1  # time for the page to draw
-  shot main
-  # The page scripts draw their title bar, 40 pixels high, also on a page that failed to load.
-  pixels=$(drawn main "$main" 40)
-  echo "main window shown at $(seconds), $pixels pixels drawn below its title bar: build/corvanta-main.png"
-  if ((pixels > 0)); then
-    echo "the service page loaded"
-  else
-    echo "the service page did not load: the main window shows only the title bar its page scripts draw."
-    echo "Is https://$host/ reachable from here?"
+# configure BUILD_DIR CMAKE_ARGS...: a new build folder gets Ninja and only the program; an existing one
+# keeps its generator and settings.
+configure() {
+  local build=$1
+  shift
+  local new=()
+  [[ -f $build/CMakeCache.txt ]] ||
+    new=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANTA_BUILD_TESTS=OFF -DCORVANTA_BUILD_BENCHMARKS=OFF)
+  cmake -S . -B "$build" "${new[@]}" "$@" >/dev/null
+  cmake --build "$build" --target corvanta -j "$(nproc)"
+}
+
+# A headless run goes in a session of its own, so that Ctrl-C reaches only this script, which stops the
+# run by the process id it wrote to OUT_DIR/run.pid; the run then cleans up its session.
+# usage: run_apart OUT_DIR COMMAND...
+run_apart() {
+  local out=$1
+  shift
+  rm -f "$out/run.pid"
+  setsid "$@" &
+  local run=$! status=0 interrupted=false
+  trap 'interrupted=true; kill -TERM "$(cat "$out/run.pid" 2>/dev/null || echo "$run")" 2>/dev/null || true' INT
+  while kill -0 "$run" 2>/dev/null; do wait "$run" || status=$?; done
+  trap - INT
+  if $interrupted; then
+    echo "interrupted"
+    exit 130
   fi
-else
-  echo "no main window within 15 s"
+  return "$status"
+}
+
+# build/ holds the service build; placeholder hosts (.example) configure no service.
+configured_host=$(sed -n 's/^CORVANTA_WEB_HOST:[A-Z]*=//p' build/CMakeCache.txt 2>/dev/null || true)
+if ((${#hosts[@]})) || { ! $demo && [[ -n $configured_host && ! ${configured_host%:*} =~ \.example$ ]]; }; then
+  configure build "${hosts[@]}"
+  program=$PWD/build/src/corvanta
+  if $display; then
+    echo "corvanta runs in your session against https://$(sed -n 's/^CORVANTA_WEB_HOST:[A-Z]*=//p' build/CMakeCache.txt)/;" \
+      "stop it with the tray menu's Quit or Ctrl-C"
+    trap 'echo "interrupted"; exit 130' INT
+    "$program"
+  else
+    echo "no display: running corvanta in a private headless session"
+    run_apart build bash scripts/run-headless.sh build
+  fi
+  exit
 fi
-echo "to point a build at a real service, configure it with the service's hosts (host or host:port) and run again:"
-echo "  cmake -S . -B build -DCORVANTA_WEB_HOST=app.example.com -DCORVANTA_DEV_HOST=dev.example.com \\"
-echo "    -DCORVANTA_ADMIN_HOST=admin.example.com"
-kill "$pid"
-wait "$pid" 2>/dev/null || true
+
+# The demonstration: its own build folder, whose hosts are the demonstration server's.
+out=build/demo
+echo "no service configured: the demonstration (to run against your service:" \
+  "bash scripts/run.sh --web-host HOST --dev-host HOST --admin-host HOST)"
+configure "$out" -DCORVANTA_WEB_HOST=app.localhost:18443 -DCORVANTA_DEV_HOST=dev.localhost:18443 \
+  -DCORVANTA_ADMIN_HOST=admin.localhost:18443
+tests/e2e/make-test-ca.sh "$out/tls"
+if $display; then
+  tests/e2e/with-test-ca.sh --own-session "$out/tls/bundle.crt" bash demo/use.sh "$out" "$out/tls" "$out"
+else
+  echo "no display: running the demonstration in a private headless session"
+  run_apart "$out" tests/e2e/with-test-ca.sh "$out/tls/bundle.crt" bash demo/show.sh "$out" "$out/tls" "$out"
+fi

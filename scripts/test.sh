@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: unit tests in a normal and in a sanitizer
 # build, the platform tests in a private headless desktop session, the page-script tests in Node,
-# the end-to-end tests of the program, and the Windows credential store under wine. Benchmarks are
-# built, not run (scripts/bench.sh runs them).
+# the end-to-end tests of the program, the demonstration that scripts/run.sh shows without a display,
+# the Debian package with the program installed from it, and the Windows credential store under wine.
+# Benchmarks are built, not run (scripts/bench.sh runs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -46,6 +47,11 @@ if [[ -x scripts/test-e2e.sh ]]; then
   step "end-to-end tests"
   scripts/test-e2e.sh build-test
 fi
+step "demonstration (private headless session)"
+tests/e2e/make-test-ca.sh build-test/demo/tls
+tests/e2e/with-test-ca.sh build-test/demo/tls/bundle.crt bash demo/show.sh build-test build-test/demo/tls build-test/demo
+step "Debian package"
+scripts/test-package.sh build-test
 if [[ -x scripts/test-windows.sh ]]; then
   step "Windows credential store under wine"
   scripts/test-windows.sh

@@ -171,6 +171,8 @@ fw::Result<std::unique_ptr<fw::NativeWindow>> InprocPlatform::create_window(fw::
   record->maximized = entry.maximized;
   record->focused = entry.visible && entry.focus;
   record->url = setup.url;
+  record->app_id = std::move(setup.app_id);
+  record->app_name = std::move(setup.app_name);
   record->start_scripts = std::move(setup.start_scripts);
   record->icon = setup.icon;
   record->events = std::move(setup.events);

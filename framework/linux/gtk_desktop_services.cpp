@@ -15,8 +15,9 @@ fw::Status launch_default_handler(const std::string& url) {
   return {};
 }
 
-fw::Status send_desktop_notification(const std::string& app_name, const std::string& title, const std::string& body) {
-  for (const std::string* text : {&app_name, &title, &body}) {
+fw::Status send_desktop_notification(const std::string& app_name, const std::string& desktop_entry,
+                                     const std::string& title, const std::string& body) {
+  for (const std::string* text : {&app_name, &desktop_entry, &title, &body}) {
     if (!g_utf8_validate(text->data(), static_cast<gssize>(text->size()), nullptr)) {
       return fw::Error{"notification text is not valid UTF-8"};
     }
@@ -25,6 +26,8 @@ fw::Status send_desktop_notification(const std::string& app_name, const std::str
   g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+  if (!desktop_entry.empty())
+    g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(desktop_entry.c_str()));
   GVariant* parameters = g_variant_ref_sink(
       g_variant_new("(susssasa{sv}i)", app_name.c_str(), 0u, "", bounded_notification_text(title).c_str(),
                     bounded_notification_text(body).c_str(), &actions, &hints, -1));

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "gtk_desktop_identity.h"
 #include "gtk_desktop_services.h"
 #include "gtk_event_loop.h"
 #include "gtk_local_scheme.h"
@@ -45,6 +46,7 @@ std::string GtkPlatform::local_url(std::string_view app_path) const { return lin
 
 fw::Result<std::unique_ptr<fw::NativeWindow>> GtkPlatform::create_window(fw::WindowSetup setup) {
   if (!setup.entry) return fw::Error{"a window needs its entry"};
+  name_program_for_desktop(setup.app_id, setup.app_name);
   if (setup.assets && !state_->served_assets) {
     // WebKit takes a scheme once per context; every window serves the same table.
     register_local_scheme(state_->web_context.get(), *setup.assets);
@@ -74,7 +76,7 @@ fw::Status GtkPlatform::open_with_default_handler(const std::string& url) { retu
 
 fw::Status GtkPlatform::show_notification(const std::string& title, const std::string& body) {
   const char* name = g_get_application_name();
-  return send_desktop_notification(name ? name : "", title, body);
+  return send_desktop_notification(name ? name : "", desktop_entry_name(), title, body);
 }
 
 }  // namespace corvanta::linux_platform

@@ -22,6 +22,8 @@ Status create_window(AppState& app, const config::WindowEntry& entry) {
   setup.icon = handle.default_window_icon();
   setup.assets = app.context.assets.get();
   setup.invoke_key = app.invoke_key;
+  setup.app_id = app.context.config.identifier;
+  setup.app_name = app.context.config.productName;
   for (const auto& plugin : app.plugins) {
     if (auto script = plugin->page_script(); !script.empty()) setup.start_scripts.push_back(std::move(script));
   }

@@ -38,7 +38,7 @@ result_is() { result_matches "$1" "$2" || fail "report $1 is $(cat "$results/$1.
 # Windows of the program on the display, as "id width height" for each viewable one.
 program_windows() {
   local id
-  for id in $(xdotool search --classname '^corvanta$' 2>/dev/null); do
+  for id in $(xdotool search --classname '^com\.corvanta\.desktop$' 2>/dev/null); do
     xwininfo -id "$id" 2>/dev/null | awk -v id="$id" '/Width:/{w=$2} /Height:/{h=$2} /Map State:/{m=$3}
       END{if (m == "IsViewable") print id, w, h}'
   done
@@ -261,6 +261,8 @@ case $scenario in
     wait_until 30 "the page's greeting" have_result greeted
     result_is greeted '{"resolved": "Hello, Ada! This greeting comes from the native side."}'
     wait_until 10 "the main window on the compositor" shown_on_wayland ""
+    # The compositor matches the windows to the desktop entry by their app id.
+    grep -qF 'set_app_id("com.corvanta.desktop")' "$work/corvanta.log" || fail "the windows carry no app id com.corvanta.desktop"
     # The program warns of nothing but the compositor's missing input seat (see headless_start_weston).
     warnings=$(grep -E '^\(corvanta:[0-9]+\): .*(WARNING|CRITICAL)' "$work/corvanta.log" |
       grep -v 'gdk_seat_get_keyboard' || true)

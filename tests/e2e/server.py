@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""HTTPS test server for the end-to-end scenarios, on 127.0.0.1 only.
+"""HTTPS server of local pages, on 127.0.0.1 only: the end-to-end scenarios' and the demonstration's.
 
 usage: server.py PORT CERT KEY PAGES_DIR RESULTS_DIR SCENARIO [DELAY_SECONDS]
 
 GET /               the scenario's page, PAGES_DIR/SCENARIO.html, after DELAY_SECONDS
-GET /NAME.html      PAGES_DIR/NAME.html
+GET /NAME.html      PAGES_DIR/NAME.html, also as /NAME (e.g. /admin, which the tray's Admin item opens)
+GET /NAME.css, .js  PAGES_DIR/NAME.css, PAGES_DIR/NAME.js
 GET /chat-*         PAGES_DIR/chat.html (the path a notification's chat action opens)
 POST /report/NAME   writes the request body to RESULTS_DIR/NAME.json (what the page saw)
 GET /report/NAME    RESULTS_DIR/NAME.json, or 404 while there is none (a page waiting for its script's step)
@@ -19,6 +20,8 @@ import time
 port, cert, key, pages, results, scenario = sys.argv[1:7]
 delay = float(sys.argv[7]) if len(sys.argv) > 7 else 0.0
 
+TYPES = {'html': 'text/html', 'css': 'text/css', 'js': 'text/javascript'}
+
 
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
@@ -27,17 +30,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if report:
             self.send_file(os.path.join(results, report.group(1) + '.json'), 'application/json')
             return
+        page = re.fullmatch(r'/([a-z-]+)(?:\.(html|css|js))?', path)
         if path == '/':
             time.sleep(delay)
-            name = scenario
+            name, kind = scenario, 'html'
         elif path.startswith('/chat-'):
-            name = 'chat'
-        elif re.fullmatch(r'/[a-z-]+\.html', path):
-            name = path[1:-5]
+            name, kind = 'chat', 'html'
+        elif page:
+            name, kind = page.group(1), page.group(2) or 'html'
         else:
             self.send_error(404)
             return
-        self.send_file(os.path.join(pages, name + '.html'), 'text/html; charset=utf-8')
+        self.send_file(os.path.join(pages, name + '.' + kind), TYPES[kind] + '; charset=utf-8')
 
     def send_file(self, file, content_type):
         if not os.path.isfile(file):

@@ -30,7 +30,13 @@ env HOME="$outside/home" XDG_DATA_HOME="$outside/data" XDG_CONFIG_HOME="$outside
   XDG_CACHE_HOME="$outside/cache" XDG_RUNTIME_DIR="$outside/run" "$mark" \
   bash "$here/session_probe.sh" "$bystander" || fail "the session did not run through"
 
-left=$(grep -lzxF "$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true)
+# dbus-run-session signals its bus as it ends, without waiting for it: the bus may take a moment.
+session_processes() { grep -lzxF "$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true; }
+for _ in $(seq 50); do
+  left=$(session_processes)
+  [[ -n $left ]] || break
+  sleep 0.1
+done
 for pid in $left; do
   echo "left running: $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >&2
 done

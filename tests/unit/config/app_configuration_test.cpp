@@ -24,6 +24,15 @@ TEST(AppConfiguration, Identity) {
   EXPECT_EQ(config.identifier.size(), 20u);
 }
 
+// The desktop entry, its icons and the package are named at build time; the desktop matches the
+// running program's windows to them by the identifier.
+TEST(AppConfiguration, PackagingCarriesTheSameIdentity) {
+  const auto& config = configuration();
+  EXPECT_EQ(config.identifier, CORVANTA_PACKAGED_APP_ID);
+  EXPECT_EQ(config.productName, CORVANTA_PACKAGED_PRODUCT_NAME);
+  EXPECT_EQ(config.version, CORVANTA_PACKAGED_VERSION);
+}
+
 TEST(AppConfiguration, TwoWindowsSplashFirst) {
   const auto& windows = configuration().app.windows;
   ASSERT_EQ(windows.size(), 2u);

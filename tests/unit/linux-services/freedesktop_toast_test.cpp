@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "corvanta/linux/freedesktop_toast_platform.h"
@@ -108,6 +109,23 @@ TEST_F(FreedesktopToasts, ShowSendsAppIdSummaryBodyAndTheDefaultAction) {
   ASSERT_EQ(received[0].actions.size(), 2u);
   EXPECT_EQ(received[0].actions[0], "default");
   EXPECT_EQ(received[0].hints["desktop-entry"], "'com.corvanta.desktop'");
+}
+
+TEST_F(FreedesktopToasts, PluginNotificationsNameTheDesktopEntryOnceTheProgramHasOne) {
+  ASSERT_TRUE(send_desktop_notification("Corvanta", "", "unnamed", "body"));
+  ASSERT_TRUE(send_desktop_notification("Corvanta", kAppId, "named", "body"));
+  for (int i = 0; i < 1000 && server.received().size() < 2; ++i) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  auto received = server.received();
+  ASSERT_EQ(received.size(), 2u);
+  if (received[0].summary == "named") std::swap(received[0], received[1]);
+  EXPECT_EQ(received[0].app_name, "Corvanta");
+  EXPECT_FALSE(received[0].hints.contains("desktop-entry"));
+  EXPECT_EQ(received[1].summary, "named");
+  EXPECT_EQ(received[1].hints["desktop-entry"], "'com.corvanta.desktop'");
 }
 
 TEST_F(FreedesktopToasts, EmptyTitleStillRaisesTheToast) {
@@ -524,7 +542,7 @@ TEST_P(NotificationTextCut, ToastSummaryAndBody) {
 }
 
 TEST_P(NotificationTextCut, PluginNotificationTitleAndBody) {
-  ASSERT_TRUE(send_desktop_notification("Corvanta", GetParam().text, GetParam().text));
+  ASSERT_TRUE(send_desktop_notification("Corvanta", "", GetParam().text, GetParam().text));
   const auto received = wait_for_notification();
   EXPECT_TRUE(received.summary == GetParam().sent) << received.summary.size();
   EXPECT_TRUE(received.body == GetParam().sent) << received.body.size();

@@ -38,6 +38,15 @@ TEST_F(ShellFixture, PageApiScriptsReachEveryWebViewWithTheKeyFilledIn) {
   }
 }
 
+// The desktop matches windows to the program's desktop entry by this name.
+TEST_F(ShellFixture, EveryWindowCarriesTheIdentifierAndProductName) {
+  start();
+  for (const auto& label : {"splashscreen", "main"}) {
+    EXPECT_EQ(probe.window(label)->app_id, "com.corvanta.desktop") << label;
+    EXPECT_EQ(probe.window(label)->app_name, "Corvanta") << label;
+  }
+}
+
 // Looked at from inside the setup hook, just after setup_app, and again as Ready arrives.
 TEST(SetupHook, VisibilityFlagIsRegisteredFalseAndStaysSoUntilReady) {
   inproc::InprocPlatform platform;

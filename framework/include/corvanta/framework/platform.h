@@ -65,6 +65,8 @@ struct WindowSetup {
   std::vector<std::string> start_scripts;   // document start, top frame only, every page, in order
   const EmbeddedAssetTable* assets = nullptr;
   std::string invoke_key;                   // for platforms whose transport adds it to calls itself
+  std::string app_id;                       // the application's identifier: the desktop's name for the program
+  std::string app_name;                     // the product name, for desktops that show one
   NativeWindowEvents events;
 };
 

@@ -32,6 +32,8 @@ struct WindowRecord {
   bool focused = false;
   bool dragging = false;
   std::string url;
+  std::string app_id;
+  std::string app_name;
   std::vector<std::string> operations;  // "show", "set_focus", "unminimize", "hide", "eval", "reload", ...
   std::vector<std::string> scripts;     // evaluated scripts, in order
   std::vector<std::string> start_scripts;
