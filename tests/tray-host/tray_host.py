@@ -170,13 +170,31 @@ class Host:
     def read_properties(self, item):
         def done(bus, result):
             try:
-                (item.properties,) = bus.call_finish(result).unpack()
+                item.properties = self.item_properties(bus.call_finish(result))
             except GLib.Error as error:
                 print(f'tray host: cannot read the item\'s properties: {error.message}', file=sys.stderr)
             self.check_waiters()
         self.bus.call(item.service, item.path, 'org.freedesktop.DBus.Properties', 'GetAll',
                       GLib.Variant('(s)', (ITEM,)), GLib.VariantType('(a{sv})'), Gio.DBusCallFlags.NONE, -1, None,
                       done)
+
+    @staticmethod
+    def item_properties(reply):
+        """GetAll's answer as a dict; each IconPixmap as (width, height, bytes). A panel reads the pixels as
+        one block: unpacked into Python byte by byte, a 200 x 200 icon takes over half a second of processor
+        time, which every start of a program with a tray would have to share its processors with."""
+        properties = {}
+        table = reply.get_child_value(0)
+        for i in range(table.n_children()):
+            entry = table.get_child_value(i)
+            name, value = entry.get_child_value(0).get_string(), entry.get_child_value(1).get_variant()
+            if name == 'IconPixmap':
+                images = (value.get_child_value(j) for j in range(value.n_children()))
+                properties[name] = [(image.get_child_value(0).get_int32(), image.get_child_value(1).get_int32(),
+                                     image.get_child_value(2).get_data_as_bytes().get_data()) for image in images]
+            else:
+                properties[name] = value.unpack()
+        return properties
 
     # --- the menu --------------------------------------------------------------------------------
 
