@@ -5,14 +5,20 @@
 # against the fastest transport of the bare program (and what the isolated script world costs), UI peak
 # RSS, the process tree's peak PSS, each with its limit and the per-round figures; then the stripped
 # program's size. bench/README.md says what each figure measures. Builds a Release variant whose service
-# origin is a local test host (in BUILD_DIR-bench-e2e).
-# usage: scripts/bench-e2e.sh BUILD_DIR [SESSION=both] [ROUNDS=15] [TRANSPORT_RUNS=5]
-#        SESSION: x11, wayland or both
+# origin is a local test host (in BUILD_DIR-bench-e2e). What the sessions' own daemons and bus write goes
+# to logs in the session's work folder.
+# usage: scripts/bench-e2e.sh BUILD_DIR [SESSION=both] [ROUNDS=30] [TRANSPORT_RUNS=5] [MEASURED=program]
+#                             [BASELINE=bare]
+#        SESSION: x11, wayland or both; MEASURED, BASELINE: program or bare (the same twice: an A/A check)
 set -euo pipefail
-[[ $# -ge 1 ]] || { echo "usage: $0 BUILD_DIR [x11|wayland|both] [ROUNDS] [TRANSPORT_RUNS]" >&2; exit 2; }
+[[ $# -ge 1 ]] || {
+  echo "usage: $0 BUILD_DIR [x11|wayland|both] [ROUNDS] [TRANSPORT_RUNS] [program|bare] [program|bare]" >&2
+  exit 2
+}
 cd "$(dirname "$0")/.."
 build=$(realpath -m "$1")-bench-e2e
-session=${2:-both} rounds=${3:-15} transport_runs=${4:-5}
+session=${2:-both} rounds=${3:-30} transport_runs=${4:-5} measured=${5:-program} baseline=${6:-bare}
+warm_up=2
 case $session in
   both) sessions=(x11 wayland) ;;
   x11 | wayland) sessions=("$session") ;;
@@ -26,10 +32,15 @@ work=$build/bench-e2e
 rm -rf "$work"
 mkdir -p "$work"
 tests/e2e/make-test-ca.sh "$work/tls"
+# The sessions run ahead of the machine's other work where that is allowed, so that other work disturbs
+# them less: both programs alike, with every process of their session.
+priority=()
+[[ $(id -u) != 0 ]] || priority=(nice -n "${BENCH_NICE:--10}")
 for kind in "${sessions[@]}"; do
   mkdir -p "$work/$kind"
-  tests/e2e/with-test-ca.sh "$work/tls/bundle.crt" \
-    bash bench/gtk/rounds.sh "$build" "$work/tls" "$work/$kind" "$kind" "$rounds" "$transport_runs"
+  HEADLESS_LOG_DIR=$work/$kind/logs "${priority[@]}" tests/e2e/with-test-ca.sh "$work/tls/bundle.crt" \
+    bash bench/gtk/rounds.sh "$build" "$work/tls" "$work/$kind" "$kind" "$rounds" "$transport_runs" "$warm_up" \
+    "$measured" "$baseline"
 done
 
 strip -o "$work/corvanta.stripped" "$build/src/corvanta"
