@@ -9,12 +9,33 @@ cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc)
 
+# step NAME: starts a step; each step's elapsed seconds are printed when it ends and, all together, when
+# the run ends (also when a step fails), so that a slow run shows where its time went.
+step_name='' step_start=0 timings=()
+step_end() {
+  [[ -n $step_name ]] || return 0
+  timings+=("$(printf '%5ds  %s' $((SECONDS - step_start)) "$step_name")")
+  printf -- '-- %s: %ds\n' "$step_name" $((SECONDS - step_start))
+  step_name=''
+}
+step() {
+  step_end
+  step_name=$* step_start=$SECONDS
+  printf '\n== %s ==\n' "$*"
+}
+step_summary() {
+  step_end
+  printf '\n== time per step ==\n'
+  printf '%s\n' "${timings[@]}"
+  printf '%5ds  total\n' "$SECONDS"
+}
+trap step_summary EXIT
+
+step "dependencies"
 bash scripts/install-deps.sh
 
 werror=OFF
 [[ ${CI:-} == true ]] && werror=ON
-
-step() { printf '\n== %s ==\n' "$*"; }
 
 # The test build's service origins are local ".localhost" hosts, so that the end-to-end tests run the
 # very program this build makes.
@@ -28,8 +49,10 @@ step "unit tests"
 ctest --test-dir build-test -j "$jobs" --output-on-failure -LE platform
 
 step "build with sanitizers"
+# Only what its unit tests need: the platform tests and the program run from the test build.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANTA_SANITIZE=ON \
-  -DCORVANTA_BUILD_BENCHMARKS=OFF -DCORVANTA_WARNINGS_AS_ERRORS=$werror >/dev/null
+  -DCORVANTA_BUILD_BENCHMARKS=OFF -DCORVANTA_BUILD_PLATFORM_TESTS=OFF -DCORVANTA_BUILD_PROGRAM=OFF \
+  -DCORVANTA_WARNINGS_AS_ERRORS=$werror >/dev/null
 cmake --build build-asan -j "$jobs"
 
 step "unit tests with sanitizers"
@@ -56,4 +79,6 @@ if [[ -x scripts/test-windows.sh ]]; then
   step "Windows credential store under wine"
   scripts/test-windows.sh
 fi
-step "all tests passed"
+step_summary
+trap - EXIT
+printf '\n== all tests passed ==\n'
