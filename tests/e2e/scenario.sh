@@ -131,9 +131,9 @@ case $scenario in
     wait_until 30 "the main page's load" have_result loaded
     wait_until 10 "the splash window to close" no_splash
     wait_until 10 "the main window" main_window
-    sleep 0.5
-    import -window "$(main_window)" "$work/main.png"
-    not_blank "$work/main.png" || fail "the main window's screenshot is blank"
+    # As the splash: a loaded machine may show the window before it is drawn.
+    main_drawn() { import -window "$(main_window)" "$work/main.png" && not_blank "$work/main.png"; }
+    wait_until 10 "the main window drawn (its screenshot not blank)" main_drawn
     ;;
   api)
     wait_until 30 "the page's report" have_result api
