@@ -31,7 +31,7 @@ record() {
 record warm-up 0 program
 record warm-up 0 bare
 
-transports=(objects strings isolated evaluate)
+transports=(objects strings isolated evaluate extension)
 for round in $(seq "$transport_runs"); do
   for i in "${!transports[@]}"; do
     record transport "$round" bare --transport "${transports[(i + round) % ${#transports[@]}]}"

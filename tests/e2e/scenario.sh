@@ -147,11 +147,11 @@ case $scenario in
   foreign-top)
     wait_until 30 "the allowed page's report" have_result top
     result_is top '{"origin": "https://foreign.localhost:18444",
-      "frame": {"webkit": "undefined", "api": "undefined", "parentDocument": "blocked", "parentApi": "blocked",
-                "handler": "blocked"},
+      "frame": {"webkit": "undefined", "api": "undefined", "channel": "undefined", "parentChannel": "blocked",
+                "parentApi": "blocked", "handler": "blocked"},
       "own": {"resolved": "Hello, top! This greeting comes from the native side."}}'
     wait_until 30 "the foreign page's report" have_result foreign
-    result_is foreign '{"origin": "https://foreign.localhost:18444",
+    result_is foreign '{"origin": "https://foreign.localhost:18444", "channel": "undefined",
       "greet": {"rejected": "Command greet not allowed by ACL"},
       "listAccounts": {"rejected": "Command keychain_list_accounts not allowed by ACL"},
       "hide": {"rejected": "Command plugin:window|hide not allowed by ACL"}}'
