@@ -5,8 +5,10 @@ set(CORVANTA_ADMIN_HOST "admin.velmo.example" CACHE STRING "Host (optionally hos
 set(CORVANTA_DEV_SERVER_PORT "1420" CACHE STRING "Loopback port of the local development server")
 
 option(CORVANTA_BUILD_TESTS "Build the tests" ON)
+option(CORVANTA_BUILD_PLATFORM_TESTS "Build the tests that need a desktop session (CTest label platform)" ON)
 option(CORVANTA_BUILD_BENCHMARKS "Build the benchmarks" ON)
 option(CORVANTA_BUILD_LINUX_PLATFORM "Build the GTK/WebKitGTK platform and the corvanta program" ON)
+option(CORVANTA_BUILD_PROGRAM "Build the corvanta program (needs CORVANTA_BUILD_LINUX_PLATFORM)" ON)
 option(CORVANTA_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 option(CORVANTA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 

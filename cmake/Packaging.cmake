@@ -13,6 +13,7 @@ if(NOT TARGET corvanta)
 endif()
 
 install(TARGETS corvanta RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS corvanta_web_extension LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/corvanta)
 
 set(entry ${CMAKE_BINARY_DIR}/packaging/${CORVANTA_APP_ID}.desktop)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/linux/desktop-entry.in ${entry} @ONLY)

@@ -2,7 +2,7 @@
 # The program measured side by side with a bare GTK + WebKitGTK program in a private headless session of
 # each kind asked for (x11: Xvfb with an XEmbed tray; wayland: weston's headless backend with a
 # StatusNotifierItem host): exec -> splash page loaded, exec -> hand-over complete, page-call round trip
-# against the fastest transport of the bare program (and what the isolated script world costs), UI peak
+# against the fastest transport of the bare program (and what keeping frames away costs), UI peak
 # RSS, the process tree's peak PSS, each with its limit and the per-round figures; then the stripped
 # program's size. bench/README.md says what each figure measures. Builds a Release variant whose service
 # origin is a local test host (in BUILD_DIR-bench-e2e). What the sessions' own daemons and bus write goes

@@ -25,10 +25,13 @@ listed=$(dpkg-deb -c "$package" | awk '{print $NF}')
 for file in ./usr/bin/corvanta ./usr/share/applications/$id.desktop ./usr/share/icons/hicolor/{32x32,128x128,256x256}/apps/$id.png; do
   grep -qxF "$file" <<<"$listed" || fail "the package lacks $file; it holds: $listed"
 done
+# The web process's half of the page channel, in the folder the program looks for it beside itself.
+grep -qE '^\./usr/lib/([^/]+/)?corvanta/libcorvanta-web-extension\.so$' <<<"$listed" ||
+  fail "the package lacks the web extension; it holds: $listed"
 depends=$(dpkg-deb -f "$package" Depends)
 [[ $depends == *libwebkit2gtk-4.1-0* && $depends == *libgtk-3-0* && $depends == *libsecret-1-0* ]] ||
   fail "the package's dependencies miss the program's libraries: $depends"
-echo "ok   - the package holds the program, the desktop entry and the icons, and depends on: $depends"
+echo "ok   - the package holds the program, its web extension, the desktop entry and the icons, and depends on: $depends"
 
 root=$work/root
 dpkg-deb -x "$package" "$root"

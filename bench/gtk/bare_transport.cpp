@@ -48,6 +48,10 @@ constexpr char kEvaluateScript[] = R"(
   window.rawInvoke = call(text => window.webkit.messageHandlers.raw.postMessage(text));
 )";
 
+constexpr char kExtensionScript[] =
+    "window.rawInvoke = (cmd, args) => new Promise(answered => rawPost(JSON.stringify({cmd, args}), answered))"
+    ".then(answer => JSON.parse(answer).args);";
+
 // A page-world script that has kPendingCalls in scope.
 std::string with_pending_calls(const char* script) {
   return std::string("(() => {") + kPendingCalls + script + "})();";
@@ -87,6 +91,12 @@ void answer_by_script(WebKitUserContentManager*, WebKitJavascriptResult* result,
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
+gboolean reply_to_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer) {
+  if (g_strcmp0(webkit_user_message_get_name(message), "raw") != 0) return FALSE;
+  webkit_user_message_send_reply(message, webkit_user_message_new("raw", webkit_user_message_get_parameters(message)));
+  return TRUE;
+}
+
 void handle_with_reply(WebKitUserContentManager* manager, GCallback handler, const char* world) {
   g_signal_connect(manager, "script-message-with-reply-received::raw", handler, nullptr);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandler, world);
@@ -99,7 +109,12 @@ std::optional<Transport> transport_named(std::string_view name) {
   if (name == "strings") return Transport::Strings;
   if (name == "isolated") return Transport::Isolated;
   if (name == "evaluate") return Transport::Evaluate;
+  if (name == "extension") return Transport::Extension;
   return std::nullopt;
+}
+
+void prepare_context(WebKitWebContext* context, Transport transport) {
+  if (transport == Transport::Extension) webkit_web_context_set_web_extensions_directory(context, BARE_EXTENSION_FOLDER);
 }
 
 void install_transport(WebKitWebView* view, Transport transport) {
@@ -122,6 +137,10 @@ void install_transport(WebKitWebView* view, Transport transport) {
       add_script(manager, with_pending_calls(kEvaluateScript).c_str(), nullptr);
       g_signal_connect(manager, "script-message-received::raw", G_CALLBACK(&answer_by_script), view);
       webkit_user_content_manager_register_script_message_handler(manager, kHandler);
+      break;
+    case Transport::Extension:
+      add_script(manager, kExtensionScript, nullptr);
+      g_signal_connect(view, "user-message-received", G_CALLBACK(&reply_to_user_message), nullptr);
       break;
   }
 }

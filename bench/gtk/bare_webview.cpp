@@ -8,7 +8,7 @@
 // rawInvoke(cmd, args) is answered over the chosen transport (bare_transport.h). It reports its
 // milestones like gtk_startup_probe: "main" on entry, "gtk-ready" once GTK is initialised and the web
 // context made, and the windows' creation under the program's names.
-// usage: bare_webview [--transport objects|strings|isolated|evaluate] URL   (default: strings)
+// usage: bare_webview [--transport objects|strings|isolated|evaluate|extension] URL   (default: strings)
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
   if ((argc != 2 && argc != 4) || !transport || !gtk_init_check(nullptr, nullptr)) return 2;
   const char* url = argv[argc - 1];
   WebKitWebContext* context = webkit_web_context_new();
+  corvanta::bench::prepare_context(context, *transport);
   // The program's platform is ready at the same point: GTK initialised and the web context made.
   corvanta::bench::report_milestone("gtk-ready");
   corvanta::bench::report_screen_milestones();

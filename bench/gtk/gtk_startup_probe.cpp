@@ -14,7 +14,7 @@
 
 int main() {
   corvanta::bench::report_milestone("main");
-  auto platform = corvanta::linux_platform::GtkPlatform::create();
+  auto platform = corvanta::linux_platform::GtkPlatform::create(CORVANTA_WEB_EXTENSION_FOLDER);
   if (!platform) {
     std::cerr << "cannot start: " << platform.error().message << std::endl;
     return corvanta::shell::kStartFailureExitCode;

@@ -44,7 +44,7 @@ record_round() {
 
 for round in $(seq "$warm_up"); do record_round warm-up "$round"; done
 
-transports=(objects strings isolated evaluate)
+transports=(objects strings isolated evaluate extension)
 for round in $(seq "$transport_runs"); do
   for i in "${!transports[@]}"; do
     record transport "$round" baseline bare --transport "${transports[(i + round) % ${#transports[@]}]}"

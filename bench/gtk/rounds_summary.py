@@ -189,10 +189,13 @@ def summary(session, records):
         print("page-call transports of the bare program (median round trip, runs):")
         for name, (trip, runs) in sorted(transports.items(), key=lambda item: item[1][0]):
             print(f"  {name:<9} {trip:.4f} ms  ({runs} runs){'  <- baseline' if name == baseline else ''}")
-        if 'strings' in transports and 'isolated' in transports:
-            cost = transports['isolated'][0] - transports['strings'][0]
-            print(f"  the isolated script world costs {cost:+.4f} ms a call ({cost / transports['strings'][0]:+.1%}) "
-                  f"over strings in the page world")
+        # What keeping frames away from the channel costs, each way, over strings in the page world.
+        kept_away = (('isolated', 'an isolated script world'), ('extension', 'a web process extension (the program\'s way)'))
+        for name, how in kept_away:
+            if 'strings' in transports and name in transports:
+                cost = transports[name][0] - transports['strings'][0]
+                print(f"  frames kept away by {how}: {cost:+.4f} ms a call ({cost / transports['strings'][0]:+.1%}) "
+                      f"over strings in the page world")
         if bare_rounds and fastest != baseline:
             print(f"  note: the rounds' bare runs went over {baseline}, but {fastest} was fastest")
 

@@ -22,11 +22,6 @@ struct WebKitUserScriptDeleter {
 };
 using WebKitUserScriptPtr = std::unique_ptr<WebKitUserScript, WebKitUserScriptDeleter>;
 
-struct WebKitScriptMessageReplyDeleter {
-  void operator()(WebKitScriptMessageReply* reply) const { webkit_script_message_reply_unref(reply); }
-};
-using WebKitScriptMessageReplyPtr = std::unique_ptr<WebKitScriptMessageReply, WebKitScriptMessageReplyDeleter>;
-
 struct GBytesDeleter {
   void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
 };

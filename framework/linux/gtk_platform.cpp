@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <string>
 
 #include "gtk_desktop_identity.h"
@@ -24,9 +25,23 @@ struct GtkPlatform::State {
   const fw::EmbeddedAssetTable* served_assets = nullptr;
 };
 
-fw::Result<std::unique_ptr<GtkPlatform>> GtkPlatform::create() {
+std::string web_extension_folder_beside_program() {
+  std::error_code error;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return (program.parent_path() / CORVANTA_WEB_EXTENSION_FOLDER_FROM_PROGRAM).lexically_normal().string();
+}
+
+fw::Result<std::unique_ptr<GtkPlatform>> GtkPlatform::create(const std::string& web_extension_folder) {
   if (!gtk_init_check(nullptr, nullptr)) return fw::Error{"cannot open the display"};
-  return std::unique_ptr<GtkPlatform>(new GtkPlatform(std::make_unique<State>()));
+  const auto extension = std::filesystem::path(web_extension_folder) / CORVANTA_WEB_EXTENSION_FILE;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(extension, error)) {
+    return fw::Error{"the web extension " + extension.string() + " is missing"};
+  }
+  auto state = std::make_unique<State>();
+  // Before the first web view: every web process loads it as it starts.
+  webkit_web_context_set_web_extensions_directory(state->web_context.get(), web_extension_folder.c_str());
+  return std::unique_ptr<GtkPlatform>(new GtkPlatform(std::move(state)));
 }
 
 GtkPlatform::GtkPlatform(std::unique_ptr<State> state) : state_(std::move(state)) {}

@@ -1,6 +1,7 @@
 #include "gtk_web_window.h"
 
 #include <iostream>
+#include <vector>
 
 #include "activation_token.h"
 #include "corvanta/config/window_entry.h"
@@ -11,9 +12,16 @@
 namespace corvanta::linux_platform {
 namespace {
 
-WebKitWebView* new_web_view(WebKitWebContext* context, WebKitUserContentManager* manager) {
+// The start scripts run in the top-level document only, at its start, in the page's own script world.
+WebKitWebView* new_web_view(WebKitWebContext* context, const std::vector<std::string>& start_scripts) {
+  GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
+  for (const auto& source : start_scripts) {
+    WebKitUserScriptPtr script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(manager.get(), script.get());
+  }
   auto* view = WEBKIT_WEB_VIEW(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager.get(), nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view);
 #ifdef NDEBUG
   webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -40,12 +48,11 @@ GtkWebWindow::GtkWebWindow(WebKitWebContext* context, fw::WindowSetup setup)
     : label_(setup.entry->label),
       first_url_(setup.url),
       events_(std::move(setup.events)),
-      bridge_(setup.start_scripts,
-              [this](fw::IpcMessage message) {
-                if (events_.ipc) events_.ipc(std::move(message));
-              }),
       window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
-      view_(new_web_view(context, bridge_.content_manager())) {
+      view_(new_web_view(context, setup.start_scripts)),
+      bridge_(view_, [this](fw::IpcMessage message) {
+        if (events_.ipc) events_.ipc(std::move(message));
+      }) {
   gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(view_));
   apply_entry(setup);
   delete_signal_ = SignalConnection(window_.get(), "delete-event", G_CALLBACK(&GtkWebWindow::on_delete), this);
@@ -126,7 +133,6 @@ void GtkWebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, g
     if (event == WEBKIT_LOAD_COMMITTED) {
       const char* committed = webkit_web_view_get_uri(view);
       window.page_.committed(committed ? committed : "");
-      window.bridge_.page_replaced();
     }
     const char* uri = webkit_web_view_get_uri(view);
     if (event == WEBKIT_LOAD_STARTED) {

@@ -64,9 +64,9 @@ class GtkWebWindow final : public fw::NativeWindow {
   std::string label_;
   std::string first_url_;  // reloaded when the web process dies before any page was committed
   fw::NativeWindowEvents events_;
-  IpcBridge bridge_;
   GtkToplevelPtr window_;
   WebKitWebView* view_;  // owned by window_
+  IpcBridge bridge_;
   Press last_press_;
   std::string failed_uri_;  // the navigation that failed, which the view itself may no longer name
   CommittedPage page_;

@@ -1,8 +1,12 @@
 // The framework's page API: window.__corvanta with the core and window modules. Runs at document start in
-// the top-level document. Calls leave as a "corvanta:ipc" event that the platform bridge forwards to the
-// native side; answers come back as "corvanta:ipc-reply" events.
+// the top-level document. Calls go out through the platform's page channel: a function that the platform
+// puts on the window before any script of the document runs, and that this script takes off the window
+// at once, so that no page script can reach it. The channel takes a call's text and a function that it
+// gives the native answer's text at most once; a call the native side drops is never answered.
 (function () {
   'use strict';
+  var channel = window.__corvantaIpc;
+  delete window.__corvantaIpc;
   if (window.__corvanta) return;
 
   var key = '__CORVANTA_INVOKE_KEY__';
@@ -10,31 +14,24 @@
   var stringify = JSON.stringify;
   var parse = JSON.parse;
   var PromiseCtor = Promise;
-  var Custom = CustomEvent;
-  var dispatch = EventTarget.prototype.dispatchEvent;
-  var doc = document;
-  var nextId = 1;
-  // No prototype, so page scripts that change Map or Object cannot reach the pending calls.
-  var pending = Object.create(null);
 
-  function onReply(event) {
-    var reply;
-    try {
-      reply = parse(event.detail);
-    } catch (e) {
-      return;
-    }
-    if (!reply || typeof reply !== 'object') return;
-    var id = reply.id;
-    if (typeof id !== 'number') return;
-    var call = pending[id];
-    if (!call) return; // unknown or already answered
-    delete pending[id];
-    if (reply.ok === true) call.resolve(reply.value === undefined ? null : reply.value);
-    else call.reject(reply.value === undefined ? null : reply.value);
+  // The answer's text, {"ok": bool, "value": json}, settles the call; only the first one counts.
+  function answerTo(resolve, reject) {
+    var answered = false;
+    return function (text) {
+      if (answered) return;
+      answered = true;
+      var answer;
+      try {
+        answer = parse(text);
+      } catch (e) {
+        answer = null;
+      }
+      if (!answer || typeof answer !== 'object') reject('invalid answer from the native side');
+      else if (answer.ok === true) resolve(answer.value === undefined ? null : answer.value);
+      else reject(answer.value === undefined ? null : answer.value);
+    };
   }
-  // Capture on the window, registered before the page's scripts, so no page listener can stop it.
-  window.addEventListener('corvanta:ipc-reply', onReply, true);
 
   function invoke(cmd, args) {
     return new PromiseCtor(function (resolve, reject) {
@@ -42,16 +39,15 @@
         reject('invalid command name');
         return;
       }
-      var detail;
-      var id = nextId++;
+      var text;
       try {
-        detail = stringify({ id: id, cmd: cmd, payload: args === undefined ? {} : args, key: key });
+        text = stringify({ cmd: cmd, payload: args === undefined ? {} : args, key: key });
       } catch (e) {
         reject('invalid args for command ' + cmd + ': ' + String(e && e.message ? e.message : e));
         return;
       }
-      pending[id] = { resolve: resolve, reject: reject };
-      dispatch.call(doc, new Custom('corvanta:ipc', { detail: detail }));
+      // Without a channel the call stays pending, as one the native side drops.
+      if (typeof channel === 'function') channel(text, answerTo(resolve, reject));
     });
   }
 

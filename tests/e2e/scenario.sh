@@ -131,9 +131,9 @@ case $scenario in
     wait_until 30 "the main page's load" have_result loaded
     wait_until 10 "the splash window to close" no_splash
     wait_until 10 "the main window" main_window
-    sleep 0.5
-    import -window "$(main_window)" "$work/main.png"
-    not_blank "$work/main.png" || fail "the main window's screenshot is blank"
+    # As the splash: a loaded machine may show the window before it is drawn.
+    main_drawn() { import -window "$(main_window)" "$work/main.png" && not_blank "$work/main.png"; }
+    wait_until 10 "the main window drawn (its screenshot not blank)" main_drawn
     ;;
   api)
     wait_until 30 "the page's report" have_result api
@@ -147,11 +147,11 @@ case $scenario in
   foreign-top)
     wait_until 30 "the allowed page's report" have_result top
     result_is top '{"origin": "https://foreign.localhost:18444",
-      "frame": {"webkit": "undefined", "api": "undefined", "parentDocument": "blocked", "parentApi": "blocked",
-                "handler": "blocked"},
+      "frame": {"webkit": "undefined", "api": "undefined", "channel": "undefined", "parentChannel": "blocked",
+                "parentApi": "blocked", "handler": "blocked"},
       "own": {"resolved": "Hello, top! This greeting comes from the native side."}}'
     wait_until 30 "the foreign page's report" have_result foreign
-    result_is foreign '{"origin": "https://foreign.localhost:18444",
+    result_is foreign '{"origin": "https://foreign.localhost:18444", "channel": "undefined",
       "greet": {"rejected": "Command greet not allowed by ACL"},
       "listAccounts": {"rejected": "Command keychain_list_accounts not allowed by ACL"},
       "hide": {"rejected": "Command plugin:window|hide not allowed by ACL"}}'

@@ -25,7 +25,7 @@ function pageWithApi(handler) {
 
 test('the framework script holds the invoke key placeholder exactly once', () => {
   assert.equal(pageApiScript('core').split('__CORVANTA_INVOKE_KEY__').length, 2);
-  for (const name of ['notification', 'opener', 'notification-plugin', 'opener-link-click', 'ipc-bridge-linux']) {
+  for (const name of ['notification', 'opener', 'notification-plugin', 'opener-link-click']) {
     assert.ok(!pageApiScript(name).includes('__CORVANTA_INVOKE_KEY__'), name);
   }
 });
@@ -35,10 +35,9 @@ test('every call carries the key, which the page API object does not show', asyn
   assert.equal(await api.core.invoke('greet', { name: 'Ana' }), 'pong');
   await api.core.invoke('greet');
   assert.deepEqual(calls, [
-    { id: calls[0].id, cmd: 'greet', payload: { name: 'Ana' }, key: TEST_KEY },
-    { id: calls[1].id, cmd: 'greet', payload: {}, key: TEST_KEY },
+    { cmd: 'greet', payload: { name: 'Ana' }, key: TEST_KEY },
+    { cmd: 'greet', payload: {}, key: TEST_KEY },
   ]);
-  assert.notEqual(calls[0].id, calls[1].id);
   const texts = (object) =>
     Object.getOwnPropertyNames(object).map((name) => {
       const value = object[name];
@@ -67,30 +66,47 @@ test('a dropped call stays pending while later calls are answered', async () => 
   assert.equal(await state(dropped), 'pending');
 });
 
-test('replies for unknown ids, repeated replies and malformed replies are ignored', async () => {
+// A page whose channel keeps each call's answer function for the test to call.
+function pageWithHeldAnswers() {
   const page = makePage();
-  const replies = [];
-  const reply = (detail) => page.document.dispatchEvent(new page.window.CustomEvent('corvanta:ipc-reply', { detail }));
-  page.document.addEventListener('corvanta:ipc', (event) => replies.push(JSON.parse(event.detail).id));
+  const answers = [];
+  Object.defineProperty(page.window, '__corvantaIpc', { value: (text, answer) => answers.push(answer), configurable: true });
   loadPageApi(page);
-  const api = page.window.__corvanta;
-  const call = api.core.invoke('x', {});
-  const id = replies[0];
-  reply('not json');
-  reply(JSON.stringify(null));
-  reply(JSON.stringify({ id: id + 100, ok: true, value: 'other' }));
-  assert.equal(await state(call), 'pending');
-  reply(JSON.stringify({ id, ok: true, value: 'first' }));
-  reply(JSON.stringify({ id, ok: false, value: 'second' }));
-  assert.deepEqual(await state(call), { resolved: 'first' });
+  return { page, answers, api: page.window.__corvanta };
+}
+
+test('each answer text settles its own call as it says, and only its first answer counts', async () => {
+  const { page, answers, api } = pageWithHeldAnswers();
+  const cases = [
+    ['{"ok":true,"value":{"hello":"Ana"}}', { resolved: { hello: 'Ana' } }],
+    ['{"ok":false,"value":"Command refused not allowed by ACL"}', { rejected: 'Command refused not allowed by ACL' }],
+    ['{"ok":true}', { resolved: null }],
+    ['{"ok":"yes","value":1}', { rejected: 1 }],
+    ['{not json', { rejected: 'invalid answer from the native side' }],
+    ['null', { rejected: 'invalid answer from the native side' }],
+  ];
+  const outcomes = cases.map(() => api.core.invoke('x', {}).then((v) => ({ resolved: v }), (e) => ({ rejected: e })));
+  // Answered in the opposite order: each answer belongs to its call, not to the latest.
+  for (let i = cases.length - 1; i >= 0; i--) answers[i](cases[i][0]);
+  for (let i = 0; i < cases.length; i++) answers[i]('{"ok":true,"value":"again"}');
+  for (let i = 0; i < cases.length; i++) assert.deepEqual(plain(await outcomes[i]), cases[i][1], cases[i][0]);
   assert.deepEqual(page.uncaught, []);
 });
 
-test('a page listener that stops the reply event does not keep the answer from the call', async () => {
-  const { page, api } = pageWithApi(() => 'answer');
-  page.document.addEventListener('corvanta:ipc-reply', (e) => e.stopImmediatePropagation(), true);
-  page.window.addEventListener('corvanta:ipc-reply', (e) => e.stopImmediatePropagation(), true);
+test('no page script reaches the channel, nor receives the calls by putting its own in its place', async () => {
+  const { page, calls, api } = pageWithApi(() => 'answer');
+  assert.equal('__corvantaIpc' in page.window, false);
+  const taken = [];
+  page.window.__corvantaIpc = (text) => taken.push(text);
   assert.equal(await api.core.invoke('x', {}), 'answer');
+  assert.deepEqual(taken, []);
+  assert.equal(calls.length, 1);
+});
+
+test('without a channel every call stays pending', async () => {
+  const page = makePage();
+  loadPageApi(page);
+  assert.equal(await state(page.window.__corvanta.core.invoke('greet', {})), 'pending');
 });
 
 test('a call that cannot be sent rejects with a text and sends nothing', async () => {

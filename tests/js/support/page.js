@@ -81,14 +81,14 @@ function makePage({ html = '<!doctype html><html><head></head><body></body></htm
   return page;
 }
 
-// The native side as the page API's transport sees it: answers each "corvanta:ipc" event through the
-// handler (a returned value resolves, a thrown value rejects, `NO_ANSWER` drops the call).
+// The platform's page channel as the page API sees it: window.__corvantaIpc, there before the page API
+// runs. The handler answers each call (a returned value resolves, a thrown value rejects, `NO_ANSWER`
+// drops the call); the answer's text comes back after the current job, as from the native side.
 const NO_ANSWER = Symbol('no answer');
 function fakeNative(page, handler = () => null) {
-  const { window } = page;
   const calls = [];
-  window.document.addEventListener('corvanta:ipc', (event) => {
-    const call = JSON.parse(event.detail);
+  const channel = (text, answer) => {
+    const call = JSON.parse(text);
     calls.push(call);
     let ok = true;
     let value;
@@ -99,9 +99,10 @@ function fakeNative(page, handler = () => null) {
       value = e;
     }
     if (value === NO_ANSWER) return;
-    const detail = JSON.stringify({ id: call.id, ok, value: value === undefined ? null : value });
-    Promise.resolve().then(() => window.document.dispatchEvent(new window.CustomEvent('corvanta:ipc-reply', { detail })));
-  });
+    const reply = JSON.stringify({ ok, value: value === undefined ? null : value });
+    Promise.resolve().then(() => answer(reply));
+  };
+  Object.defineProperty(page.window, '__corvantaIpc', { value: channel, configurable: true });
   return calls;
 }
 

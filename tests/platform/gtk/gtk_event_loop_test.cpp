@@ -104,13 +104,19 @@ long mapped_kib() {
 TEST(GtkEventLoop, StacksOfEndedTasksDoNotPileUp) {
   auto platform = make_platform();
   ASSERT_TRUE(platform);
+  auto spawn_and_wait = [&](int tasks) {
+    for (int i = 0; i < tasks; ++i) {
+      std::promise<void> ran;
+      auto done = ran.get_future();
+      platform->spawn([&ran] { ran.set_value(); });
+      done.wait();
+    }
+  };
+  // The first threads also make the allocator's per-thread arenas (64 MiB of address space each, more
+  // of them where tasks overlap on few processors): measured from after those.
+  spawn_and_wait(20);
   const long before = mapped_kib();
-  for (int i = 0; i < 100; ++i) {
-    std::promise<void> ran;
-    auto done = ran.get_future();
-    platform->spawn([&ran] { ran.set_value(); });
-    done.wait();
-  }
+  spawn_and_wait(100);
   // A hundred stacks of 8 MiB would be 800 MiB; a few are kept for reuse.
   EXPECT_LT(mapped_kib() - before, 100 * 1024);
 }

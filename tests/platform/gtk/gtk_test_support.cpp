@@ -46,7 +46,7 @@ std::string run_page_function(WebKitWebView* view, const std::string& body) {
 }
 
 std::unique_ptr<GtkPlatform> make_platform() {
-  auto platform = GtkPlatform::create();
+  auto platform = GtkPlatform::create(CORVANTA_WEB_EXTENSION_FOLDER);
   if (!platform) {
     ADD_FAILURE() << platform.error().message;
     return nullptr;

@@ -22,7 +22,8 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds tim
 // "error: <message>" when it throws.
 std::string run_page_function(WebKitWebView* view, const std::string& body);
 
-// The platform for this test process; fails the test without a display.
+// The platform for this test process, with the build tree's web extension; fails the test without a
+// display.
 std::unique_ptr<GtkPlatform> make_platform();
 
 // A plain visible window entry with the given label.

@@ -242,12 +242,10 @@ TEST_F(GtkWebViewTest, ACrossOriginIframeCannotReachTheChannel) {
       window.addEventListener('message', e => { window.__frame = e.data; });
     </script>
     <iframe sandbox="allow-scripts" srcdoc="<script>
-      const report = {webkit: typeof window.webkit, api: typeof window.__corvanta};
-      const call = JSON.stringify({id: 1, cmd: 'from_iframe', payload: {}, key: 'guess'});
-      document.dispatchEvent(new CustomEvent('corvanta:ipc', {detail: call}));
-      window.dispatchEvent(new CustomEvent('corvanta:ipc', {detail: call}));
-      try { parent.document.dispatchEvent(new CustomEvent('corvanta:ipc', {detail: call})); report.parent = 'reached'; }
-      catch (e) { report.parent = 'blocked'; }
+      const report = {webkit: typeof window.webkit, api: typeof window.__corvanta, channel: typeof window.__corvantaIpc};
+      const call = JSON.stringify({cmd: 'from_iframe', payload: {}, key: 'guess'});
+      try { parent.__corvantaIpc(call, () => {}); report.parentChannel = 'reached'; }
+      catch (e) { report.parentChannel = 'blocked'; }
       try { parent.__corvanta.invoke('from_iframe', {}); report.parentApi = 'reached'; }
       catch (e) { report.parentApi = 'blocked'; }
       parent.postMessage(report, '*');
@@ -258,9 +256,11 @@ TEST_F(GtkWebViewTest, ACrossOriginIframeCannotReachTheChannel) {
   ASSERT_TRUE(pump_until(
       [&] { return run_page_function(window_->web_view(), "return window.__frame !== undefined;") == "true"; }));
   const auto frame = nlohmann::json::parse(run_page_function(window_->web_view(), "return window.__frame;"));
-  EXPECT_EQ(frame, nlohmann::json::parse(
-                       R"({"webkit":"undefined","api":"undefined","parent":"blocked","parentApi":"blocked"})"));
-  EXPECT_EQ(run_page_function(window_->web_view(), "return typeof window.webkit;"), R"("undefined")");
+  EXPECT_EQ(frame, nlohmann::json::parse(R"({"webkit":"undefined","api":"undefined","channel":"undefined",
+                                              "parentChannel":"blocked","parentApi":"blocked"})"));
+  // The page API took the channel before the page's own scripts ran.
+  EXPECT_EQ(run_page_function(window_->web_view(), "return [typeof window.webkit, typeof window.__corvantaIpc];"),
+            R"(["undefined","undefined"])");
 
   // The top page's own call still gets through, and it is the only one that arrived.
   webkit_web_view_evaluate_javascript(window_->web_view(), "window.__corvanta.invoke('from_top', {})", -1, nullptr,
@@ -268,6 +268,29 @@ TEST_F(GtkWebViewTest, ACrossOriginIframeCannotReachTheChannel) {
   ASSERT_TRUE(pump_until([&] { return !calls_.empty(); }));
   ASSERT_EQ(calls_.size(), 1u);
   EXPECT_EQ(calls_.front().command, "from_top");
+}
+
+TEST_F(GtkWebViewTest, NoDocumentButTheTopLevelOneGetsTheChannelAndThePageApiTakesItThere) {
+  open("about:blank");
+  ASSERT_TRUE(pump_until([&] { return !finished_.empty(); }));
+  EXPECT_EQ(run_page_function(window_->web_view(), "return typeof window.__corvantaIpc;"), R"("undefined")");
+
+  // Same-origin child frames of every kind, whose windows the top page can look into.
+  const char* page = R"(<!doctype html><body>
+    <iframe id="srcdoc" srcdoc="<p>child</p>"></iframe><iframe id="blank"></iframe>
+    <iframe id="data" src="data:text/html,<p>child</p>"></iframe></body>)";
+  const auto before = finished_.size();
+  webkit_web_view_load_html(window_->web_view(), page, "https://page.localhost/");
+  ASSERT_TRUE(pump_until([&] { return finished_.size() > before; }));
+  const auto seen = nlohmann::json::parse(run_page_function(window_->web_view(), R"(
+      const made = document.createElement('iframe');
+      document.body.append(made);
+      const own = id => { try { return typeof document.getElementById(id).contentWindow.__corvantaIpc; }
+                          catch (e) { return 'blocked'; } };
+      return {top: typeof window.__corvantaIpc, srcdoc: own('srcdoc'), blank: own('blank'), data: own('data'),
+              made: typeof made.contentWindow.__corvantaIpc};)"));
+  EXPECT_EQ(seen, nlohmann::json::parse(
+                      R"({"top":"undefined","srcdoc":"undefined","blank":"undefined","data":"blocked","made":"undefined"})"));
 }
 
 TEST_F(GtkWebViewTest, AViewWhoseWebProcessDiesReloadsItsPageAndGivesUpOnTheThirdDeathWithinAMinute) {

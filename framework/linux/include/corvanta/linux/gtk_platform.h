@@ -11,10 +11,16 @@
 
 namespace corvanta::linux_platform {
 
+// Where the program's web extension (the web process's half of the page channel) is installed: a folder
+// beside the running program.
+std::string web_extension_folder_beside_program();
+
 class GtkPlatform final : public fw::Platform {
  public:
-  // Initialises GTK on the calling thread, which becomes the UI thread. Fails without a display.
-  static fw::Result<std::unique_ptr<GtkPlatform>> create();
+  // Initialises GTK on the calling thread, which becomes the UI thread; the web processes load the web
+  // extension from `web_extension_folder`. Fails without a display or without the web extension there.
+  static fw::Result<std::unique_ptr<GtkPlatform>> create(
+      const std::string& web_extension_folder = web_extension_folder_beside_program());
   ~GtkPlatform() override;
   GtkPlatform(const GtkPlatform&) = delete;
   GtkPlatform& operator=(const GtkPlatform&) = delete;
