@@ -22,7 +22,7 @@ set(corvanta_pch_libs_test ${corvanta_pch_libs_library} GTest::gtest GTest::gmoc
 # when it precompiles it; libstdc++ silences with such pragmas these warnings, false alarms about its
 # own string code inlined into ours.
 set(corvanta_pch_options -pthread
-  $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread>)
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread>)
 
 # corvanta_precompiled_headers(TARGET SET): TARGET's files start from the precompiled SET.
 function(corvanta_precompiled_headers target set)

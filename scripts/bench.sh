@@ -17,6 +17,6 @@ for bench in $(find build-release/bench -type f -executable -name '*_bench' | so
   "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '_median|^Benchmark'
 done
 printf '\n== scripts/bench-platform.sh ==\n'
-scripts/bench-platform.sh build-release
+HEADLESS_LOG_DIR=$PWD/build-release/bench-platform-logs scripts/bench-platform.sh build-release
 printf '\n== scripts/bench-e2e.sh ==\n'
 scripts/bench-e2e.sh build-release "$session"
